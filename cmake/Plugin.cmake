@@ -1,0 +1,68 @@
+# Helpers for the host plug-ins.
+#
+# add_host_plugin(<target> SOURCES <files...> [DEFINITIONS <defs...>] [OUTPUT_NAME <name>])
+#   Builds a dlopen-able MODULE library whose only exported symbol is EntryPointFunc
+#   (cmake/exports.map). Every undefined symbol must be resolved at link time
+#   (-z defs), so a missing definition fails the build, not the host at load time.
+#   The built file's path is written to <build>/plugins/<target>.path for scripts.
+#   An export check test (add_export_check) is registered for the target.
+#
+# add_export_check(<target>)
+#   Adds a CTest test that fails unless EntryPointFunc is the only symbol the built
+#   module exports. Registering the same target twice is harmless.
+
+set(_host_plugin_dir "${CMAKE_CURRENT_LIST_DIR}")
+
+function(add_host_plugin target)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "OUTPUT_NAME" "SOURCES;DEFINITIONS")
+    if(arg_UNPARSED_ARGUMENTS)
+        message(FATAL_ERROR "add_host_plugin(${target}): unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
+    endif()
+    if(NOT arg_SOURCES)
+        message(FATAL_ERROR "add_host_plugin(${target}): SOURCES is required")
+    endif()
+
+    add_library(${target} MODULE ${arg_SOURCES})
+    set_target_properties(${target} PROPERTIES
+        PREFIX ""
+        CXX_VISIBILITY_PRESET hidden
+        C_VISIBILITY_PRESET hidden
+        VISIBILITY_INLINES_HIDDEN ON
+        POSITION_INDEPENDENT_CODE ON
+        LINK_DEPENDS "${_host_plugin_dir}/exports.map")
+    if(arg_OUTPUT_NAME)
+        set_target_properties(${target} PROPERTIES OUTPUT_NAME "${arg_OUTPUT_NAME}")
+    endif()
+    if(arg_DEFINITIONS)
+        target_compile_definitions(${target} PRIVATE ${arg_DEFINITIONS})
+    endif()
+    target_link_libraries(${target} PRIVATE sdk_support project_warnings)
+    # Under the asan preset the sanitizer flags reach this link through
+    # CMAKE_CXX_FLAGS / CMAKE_MODULE_LINKER_FLAGS; gcc then records libasan.so and
+    # libubsan.so as dependencies of the module, which is what keeps -z defs happy.
+    target_link_options(${target} PRIVATE
+        "LINKER:-z,defs"
+        "LINKER:--version-script=${_host_plugin_dir}/exports.map")
+
+    file(GENERATE OUTPUT "${CMAKE_BINARY_DIR}/plugins/${target}.path"
+        CONTENT "$<TARGET_FILE:${target}>\n")
+
+    add_export_check(${target})
+endfunction()
+
+function(add_export_check target)
+    get_property(done GLOBAL PROPERTY "_export_check_${target}")
+    if(done)
+        return()
+    endif()
+    set_property(GLOBAL PROPERTY "_export_check_${target}" TRUE)
+
+    if(CMAKE_NM)
+        set(nm "${CMAKE_NM}")
+    else()
+        set(nm nm)
+    endif()
+    add_test(NAME ${target}.exports
+        COMMAND bash "${_host_plugin_dir}/check_exports.sh" "$<TARGET_FILE:${target}>" "${nm}")
+    set_tests_properties(${target}.exports PROPERTIES LABELS exports)
+endfunction()

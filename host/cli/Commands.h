@@ -1,0 +1,7 @@
+// The sub-commands of the aehost program.
+#pragma once
+
+#include <string>
+#include <vector>
+
+int RunInfo(const std::vector<std::string>& args);

@@ -1,0 +1,45 @@
+// aehost: the stand-in host's command-line program.
+#include "Commands.h"
+
+#include <cstdio>
+#include <exception>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Command = int (*)(const std::vector<std::string>&);
+
+const std::map<std::string, std::pair<Command, const char*>>& Commands() {
+    static const std::map<std::string, std::pair<Command, const char*>> commands = {
+        {"info", {&RunInfo, "info <effect module>   load an effect and show what the host received"}},
+    };
+    return commands;
+}
+
+int Usage() {
+    std::fprintf(stderr, "usage: aehost <command> [arguments]\n");
+    for (const auto& [name, entry] : Commands()) {
+        std::fprintf(stderr, "  %s\n", entry.second);
+    }
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        return Usage();
+    }
+    auto it = Commands().find(argv[1]);
+    if (it == Commands().end()) {
+        return Usage();
+    }
+    try {
+        return it->second.first(std::vector<std::string>(argv + 2, argv + argc));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "aehost: %s\n", e.what());
+        return 1;
+    }
+}

@@ -1,0 +1,46 @@
+// A picture in the host's pixel layout: 8-bit ARGB (4 bytes a pixel) or, deep, 16-bit ARGB
+// (8 bytes a pixel, channels 0 to 32768).
+#pragma once
+
+#include "AE_Effect.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace host {
+
+class Image {
+public:
+    Image() = default;
+    Image(int width, int height, bool deep);
+
+    [[nodiscard]] int width() const { return width_; }
+    [[nodiscard]] int height() const { return height_; }
+    [[nodiscard]] bool deep() const { return deep_; }
+    [[nodiscard]] int rowbytes() const { return rowbytes_; }
+    std::uint8_t* data() { return bytes_.data(); }
+    [[nodiscard]] const std::uint8_t* data() const { return bytes_.data(); }
+
+    void fill(PF_Pixel colour);
+    [[nodiscard]] PF_Pixel pixel8(int x, int y) const;
+    [[nodiscard]] PF_Pixel16 pixel16(int x, int y) const;
+    void setPixel8(int x, int y, PF_Pixel p);
+
+    // A world that views this image (valid while the image lives and is not resized).
+    PF_EffectWorld world();
+
+    // Writes an 8-bit RGBA PNG (deep images are scaled down); false on failure.
+    bool writePng(const std::string& path) const;
+
+    friend bool operator==(const Image&, const Image&) = default;
+
+private:
+    int width_ = 0;
+    int height_ = 0;
+    bool deep_ = false;
+    int rowbytes_ = 0;
+    std::vector<std::uint8_t> bytes_;
+};
+
+} // namespace host

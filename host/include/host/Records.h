@@ -1,0 +1,32 @@
+// What the host shows a person, kept for tests and for the command-line program.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace host {
+
+struct Dialog {
+    std::string kind; // "confirm" or "alert"
+    std::string text;
+    bool answer = false; // confirm only
+};
+
+struct UndoStep {
+    std::string name;
+    int depth = 0; // 0 for an outermost group
+};
+
+struct Records {
+    std::vector<std::string> messages;   // return_msg shown with the display-error flag
+    std::vector<std::string> about;      // return_msg after PF_Cmd_ABOUT
+    std::vector<std::pair<std::string, std::string>> info_panel; // PF_InfoDrawText lines
+    std::vector<std::string> reports;    // AEGP_ReportInfo
+    std::vector<Dialog> dialogs;
+    std::vector<UndoStep> undo_steps;    // every group opened, in order
+    int open_undo_groups = 0;
+    std::vector<std::string> quiet_error_spans; // errors dropped inside quiet spans
+};
+
+} // namespace host

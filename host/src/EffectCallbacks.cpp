@@ -1,0 +1,224 @@
+#include "EffectCallbacks.h"
+
+#include "ParamValues.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+namespace host {
+
+namespace {
+
+PF_Err AddParam(PF_ProgPtr effect_ref, PF_ParamIndex index, PF_ParamDefPtr def) {
+    return HostCall("add_param", [&](Host& host) -> A_Err {
+        EffectModule* module = host.moduleFor(effect_ref);
+        CallContext* call = host.currentCall();
+        if (module == nullptr || def == nullptr || call->instance != nullptr) {
+            return PF_Err_BAD_CALLBACK_PARAM;
+        }
+        Param p = ParamFromDef(*def);
+        p.def.uu.id = def->uu.id;
+        auto& params = module->params;
+        // -1, or the next index, appends; a smaller index inserts there.
+        if (index < 0 || index >= static_cast<PF_ParamIndex>(params.size())) {
+            params.push_back(std::move(p));
+        } else {
+            params.insert(params.begin() + std::max<PF_ParamIndex>(index, 1), std::move(p));
+        }
+        return PF_Err_NONE;
+    });
+}
+
+PF_Err CheckoutParam(PF_ProgPtr effect_ref, PF_ParamIndex index, A_long what_time, A_long,
+                     A_u_long time_scale, PF_ParamDef* param) {
+    return HostCall("checkout_param", [&](Host& host) -> A_Err {
+        EffectInstance* instance = host.instanceFor(effect_ref);
+        if (instance == nullptr || param == nullptr) {
+            return PF_Err_BAD_CALLBACK_PARAM;
+        }
+        if (index < 0 || index >= static_cast<PF_ParamIndex>(instance->params.size())) {
+            return PF_Err_INVALID_INDEX;
+        }
+        const Time t{what_time, time_scale == 0 ? 1u : time_scale};
+        *param = DefForCall(instance->params[static_cast<std::size_t>(index)], t);
+        host.checkouts()[param] = index;
+        return PF_Err_NONE;
+    });
+}
+
+PF_Err CheckinParam(PF_ProgPtr effect_ref, PF_ParamDef* param) {
+    // Not counted as a fallible call: a check-in always balances, also after a failed checkout.
+    Host& host = Host::current();
+    if (host.instanceFor(effect_ref) == nullptr) {
+        return PF_Err_BAD_CALLBACK_PARAM;
+    }
+    host.checkouts().erase(param);
+    return PF_Err_NONE;
+}
+
+PF_Err Abort(PF_ProgPtr) { return PF_Err_NONE; }
+PF_Err Progress(PF_ProgPtr, A_long, A_long) { return PF_Err_NONE; }
+
+void CopyPixel(const PF_EffectWorld& src, int sx, int sy, PF_EffectWorld& dst, int dx, int dy) {
+    const bool sdeep = src.world_flags & PF_WorldFlag_DEEP;
+    const bool ddeep = dst.world_flags & PF_WorldFlag_DEEP;
+    const auto* sp = static_cast<const A_u_char*>(src.data) + sy * src.rowbytes + sx * (sdeep ? 8 : 4);
+    auto* dp = static_cast<A_u_char*>(dst.data) + dy * dst.rowbytes + dx * (ddeep ? 8 : 4);
+    if (sdeep == ddeep) {
+        std::memcpy(dp, sp, sdeep ? 8 : 4);
+    } else if (sdeep) {
+        PF_Pixel16 p;
+        std::memcpy(&p, sp, 8);
+        auto n = [](A_u_short c) { return static_cast<A_u_char>((std::min<int>(c, 32768) * 255 + 16384) / 32768); };
+        PF_Pixel q{n(p.alpha), n(p.red), n(p.green), n(p.blue)};
+        std::memcpy(dp, &q, 4);
+    } else {
+        PF_Pixel p;
+        std::memcpy(&p, sp, 4);
+        auto w = [](A_u_char c) { return static_cast<A_u_short>((c * 32768 + 127) / 255); };
+        PF_Pixel16 q{w(p.alpha), w(p.red), w(p.green), w(p.blue)};
+        std::memcpy(dp, &q, 8);
+    }
+}
+
+PF_Err Copy(PF_ProgPtr effect_ref, PF_EffectWorld* src, PF_EffectWorld* dst, PF_Rect* src_r,
+            PF_Rect* dst_r) {
+    return HostCall("copy", [&](Host& host) -> A_Err {
+        if (host.moduleFor(effect_ref) == nullptr || src == nullptr || dst == nullptr ||
+            src->data == nullptr || dst->data == nullptr) {
+            return PF_Err_BAD_CALLBACK_PARAM;
+        }
+        PF_Rect s = src_r ? *src_r : PF_Rect{0, 0, src->width, src->height};
+        PF_Rect d = dst_r ? *dst_r : PF_Rect{0, 0, dst->width, dst->height};
+        const int w = std::min(s.right - s.left, d.right - d.left);
+        const int h = std::min(s.bottom - s.top, d.bottom - d.top);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const int sx = s.left + x, sy = s.top + y, dx = d.left + x, dy = d.top + y;
+                if (sx < 0 || sy < 0 || sx >= src->width || sy >= src->height || dx < 0 ||
+                    dy < 0 || dx >= dst->width || dy >= dst->height) {
+                    continue;
+                }
+                CopyPixel(*src, sx, sy, *dst, dx, dy);
+            }
+        }
+        return PF_Err_NONE;
+    });
+}
+
+PF_Handle NewHandle(A_u_longlong size) {
+    PF_Handle out = nullptr;
+    HostCall("host_new_handle", [&](Host& host) -> A_Err {
+        Tracked& t = host.handles().issue(HandleKind::PfHandle, "host_new_handle");
+        t.pf->bytes.assign(static_cast<std::size_t>(size), 0);
+        t.pf->block = t.pf->bytes.data();
+        out = static_cast<PF_Handle>(HandleRegistry::handleOf(t));
+        return A_Err_NONE;
+    });
+    return out;
+}
+
+void* LockHandle(PF_Handle h) {
+    Tracked* t = Host::current().handles().resolve(h, HandleKind::PfHandle, "host_lock_handle");
+    return t ? t->pf->block : nullptr;
+}
+
+void UnlockHandle(PF_Handle h) {
+    Host::current().handles().resolve(h, HandleKind::PfHandle, "host_unlock_handle");
+}
+
+void DisposeHandle(PF_Handle h) {
+    Host::current().handles().release(h, HandleKind::PfHandle, "host_dispose_handle");
+}
+
+A_u_longlong GetHandleSize(PF_Handle h) {
+    Tracked* t = Host::current().handles().resolve(h, HandleKind::PfHandle, "host_get_handle_size");
+    return t ? t->pf->bytes.size() : 0;
+}
+
+A_long AnsiSprintf(A_char* buffer, const A_char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const int n = std::vsprintf(buffer, format, args);
+    va_end(args);
+    return n;
+}
+
+A_char* AnsiStrcpy(A_char* dest, const A_char* src) { return std::strcpy(dest, src); }
+
+PF_UtilCallbacks g_utils = {&Copy,          &NewHandle,     &LockHandle, &UnlockHandle,
+                            &DisposeHandle, &GetHandleSize, {&AnsiSprintf, &AnsiStrcpy}};
+
+} // namespace
+
+void FillInData(Host& host, EffectModule& module, EffectInstance* instance,
+                const RenderOptions* render, PF_InData& in) {
+    in.inter = PF_InteractCallbacks{&CheckoutParam, &CheckinParam, &AddParam, &Abort, &Progress};
+    in.utils = &g_utils;
+    in.effect_ref = instance ? reinterpret_cast<PF_ProgPtr>(instance)
+                             : reinterpret_cast<PF_ProgPtr>(&module);
+    in.version_major = 13;
+    in.version_minor = 28;
+    in.pica_basicP = host.basicSuite();
+    in.downsample_x = PF_RationalScale{1, render ? render->downsample_x : 1u};
+    in.downsample_y = PF_RationalScale{1, render ? render->downsample_y : 1u};
+    in.pixel_aspect_ratio = PF_RationalScale{1, 1};
+    if (instance == nullptr) {
+        return;
+    }
+    const Layer& layer = *instance->layer;
+    const Comp& comp = *layer.comp;
+    in.num_params = static_cast<A_long>(instance->params.size());
+    const Time layer_time = render && render->time ? *render->time : layer.toLayerTime(comp.current_time);
+    const Time t = layer_time.rescaled(comp.time_scale);
+    in.current_time = static_cast<A_long>(t.value);
+    in.time_scale = comp.time_scale;
+    in.time_step = static_cast<A_long>(comp.time_scale / std::max(1.0, comp.fps) + 0.5);
+    in.local_time_step = in.time_step;
+    in.total_time = static_cast<A_long>(layer.duration.rescaled(comp.time_scale).value);
+    in.width = layer.source.width();
+    in.height = layer.source.height();
+    in.extent_hint = PF_Rect{0, 0, in.width, in.height};
+    in.sequence_data = instance->sequence_data;
+}
+
+void BuildParams(Host&, EffectInstance& instance, const PF_InData& in_data,
+                 const RenderOptions* render, std::vector<PF_ParamDef>& defs, Image& input) {
+    const Time t{in_data.current_time, in_data.time_scale};
+    defs.clear();
+    for (const Param& p : instance.params) {
+        defs.push_back(DefForCall(p, t));
+    }
+    const Layer& layer = *instance.layer;
+    const A_u_long dx = render ? render->downsample_x : 1u;
+    const A_u_long dy = render ? render->downsample_y : 1u;
+    const bool deep = render && render->deep;
+    // The input layer at the render's resolution and depth (nearest pixel).
+    const int w = static_cast<int>((layer.source.width() + dx - 1) / dx);
+    const int h = static_cast<int>((layer.source.height() + dy - 1) / dy);
+    input = Image(w, h, deep);
+    Image src = layer.source;
+    PF_EffectWorld sw = src.world();
+    PF_EffectWorld iw = input.world();
+    if (sw.data != nullptr && iw.data != nullptr) {
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                CopyPixel(sw, static_cast<int>(x * dx), static_cast<int>(y * dy), iw, x, y);
+            }
+        }
+    }
+    if (!defs.empty()) {
+        defs[0].u.ld = input.world();
+    }
+    // Point values reach a downsampled render in its own pixels.
+    for (PF_ParamDef& d : defs) {
+        if (d.param_type == PF_Param_POINT_3D) {
+            d.u.point3d_d.x_value /= static_cast<double>(dx);
+            d.u.point3d_d.y_value /= static_cast<double>(dy);
+        }
+    }
+}
+
+} // namespace host

@@ -1,0 +1,104 @@
+#include "host/Image.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace host {
+
+Image::Image(int width, int height, bool deep)
+    : width_(width), height_(height), deep_(deep), rowbytes_(width * (deep ? 8 : 4)),
+      bytes_(static_cast<std::size_t>(rowbytes_) * static_cast<std::size_t>(height), 0) {}
+
+void Image::fill(PF_Pixel colour) {
+    for (int y = 0; y < height_; ++y) {
+        for (int x = 0; x < width_; ++x) {
+            if (deep_) {
+                auto* p = reinterpret_cast<PF_Pixel16*>(data() + y * rowbytes_ + x * 8);
+                auto widen = [](A_u_char c) { return static_cast<A_u_short>((c * 32768 + 127) / 255); };
+                *p = PF_Pixel16{widen(colour.alpha), widen(colour.red), widen(colour.green),
+                                widen(colour.blue)};
+            } else {
+                setPixel8(x, y, colour);
+            }
+        }
+    }
+}
+
+PF_Pixel Image::pixel8(int x, int y) const {
+    PF_Pixel p;
+    std::memcpy(&p, data() + y * rowbytes_ + x * 4, sizeof p);
+    return p;
+}
+
+PF_Pixel16 Image::pixel16(int x, int y) const {
+    PF_Pixel16 p;
+    std::memcpy(&p, data() + y * rowbytes_ + x * 8, sizeof p);
+    return p;
+}
+
+void Image::setPixel8(int x, int y, PF_Pixel p) {
+    std::memcpy(data() + y * rowbytes_ + x * 4, &p, sizeof p);
+}
+
+PF_EffectWorld Image::world() {
+    PF_EffectWorld w{};
+    w.world_flags = PF_WorldFlag_WRITEABLE | (deep_ ? PF_WorldFlag_DEEP : 0);
+    w.data = bytes_.empty() ? nullptr : bytes_.data();
+    w.rowbytes = rowbytes_;
+    w.width = width_;
+    w.height = height_;
+    w.extent_hint = PF_Rect{0, 0, width_, height_};
+    w.pix_aspect_ratio = A_Ratio{1, 1};
+    return w;
+}
+
+bool Image::writePng(const std::string& path) const {
+    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
+    if (!file) {
+        return false;
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (png == nullptr || info == nullptr) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    std::vector<png_byte> row(static_cast<std::size_t>(width_) * 4);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, file.get());
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width_), static_cast<png_uint_32>(height_), 8,
+                 PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < height_; ++y) {
+        for (int x = 0; x < width_; ++x) {
+            PF_Pixel p;
+            if (deep_) {
+                PF_Pixel16 d = pixel16(x, y);
+                auto narrow = [](A_u_short c) {
+                    return static_cast<A_u_char>((std::min<int>(c, 32768) * 255 + 16384) / 32768);
+                };
+                p = PF_Pixel{narrow(d.alpha), narrow(d.red), narrow(d.green), narrow(d.blue)};
+            } else {
+                p = pixel8(x, y);
+            }
+            png_byte* out = &row[static_cast<std::size_t>(x) * 4];
+            out[0] = p.red;
+            out[1] = p.green;
+            out[2] = p.blue;
+            out[3] = p.alpha;
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+} // namespace host

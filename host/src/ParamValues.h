@@ -1,0 +1,21 @@
+// Conversions between a parameter's stream value and its PF_ParamDef.
+#pragma once
+
+#include "host/Project.h"
+
+namespace host {
+
+StreamKind KindForParamType(PF_ParamType type);
+// The stream value a definition holds (its current value).
+Value ValueFromDef(const PF_ParamDef& def);
+// The stream value of a definition's default.
+Value DefaultFromDef(const PF_ParamDef& def);
+// Writes the value into the definition's value fields.
+void StoreValueInDef(const Value& value, PF_ParamDef& def);
+// The definition to hand to the effect: the stored one with the value at the time and the popup
+// text pointing at the parameter's own copy.
+PF_ParamDef DefForCall(const Param& param, const Time& layerTime);
+// Makes a parameter (definition and stream) from what the effect added.
+Param ParamFromDef(const PF_ParamDef& def);
+
+} // namespace host

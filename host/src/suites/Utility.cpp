@@ -1,0 +1,102 @@
+#include "Suites.h"
+
+#include <cstring>
+
+namespace host {
+
+namespace {
+
+A_Err ReportInfo(AEGP_PluginID, const A_char* info) {
+    return HostCall("AEGP_ReportInfo", [&](Host& host) -> A_Err {
+        host.records().reports.emplace_back(info ? info : "");
+        return A_Err_NONE;
+    });
+}
+
+A_Err StartQuietErrors(AEGP_ErrReportState* state) {
+    return HostCall("AEGP_StartQuietErrors", [&](Host&) -> A_Err {
+        if (state == nullptr) {
+            return A_Err_PARAMETER;
+        }
+        std::memset(state, 0, sizeof *state);
+        state->data[0] = 1;
+        return A_Err_NONE;
+    });
+}
+
+A_Err EndQuietErrors(A_Boolean, AEGP_ErrReportState* state) {
+    return HostCall("AEGP_EndQuietErrors", [&](Host&) -> A_Err {
+        if (state == nullptr || state->data[0] != 1) {
+            return A_Err_PARAMETER;
+        }
+        state->data[0] = 0;
+        return A_Err_NONE;
+    });
+}
+
+A_Err StartUndoGroup(const A_char* name) {
+    return HostCall("AEGP_StartUndoGroup", [&](Host& host) -> A_Err {
+        Records& r = host.records();
+        r.undo_steps.push_back(UndoStep{name ? name : "", r.open_undo_groups});
+        ++r.open_undo_groups;
+        return A_Err_NONE;
+    });
+}
+
+A_Err EndUndoGroup() {
+    return HostCall("AEGP_EndUndoGroup", [&](Host& host) -> A_Err {
+        Records& r = host.records();
+        if (r.open_undo_groups == 0) {
+            host.handles().addViolation("AEGP_EndUndoGroup without an open group");
+            return A_Err_GENERIC;
+        }
+        --r.open_undo_groups;
+        return A_Err_NONE;
+    });
+}
+
+A_Err RegisterWithAEGP(AEGP_GlobalRefcon, const A_char* name, AEGP_PluginID* id) {
+    return HostCall("AEGP_RegisterWithAEGP", [&](Host& host) -> A_Err {
+        if (id == nullptr) {
+            return A_Err_PARAMETER;
+        }
+        *id = host.newPluginId();
+        if (CallContext* call = host.currentCall(); call && call->module) {
+            call->module->aegp_id = *id;
+            call->module->aegp_name = name ? name : "";
+        }
+        return A_Err_NONE;
+    });
+}
+
+A_Err ExecuteScript(AEGP_PluginID, const A_char* script, A_Boolean, AEGP_MemHandle* resultPH,
+                    AEGP_MemHandle* errorPH) {
+    return HostCall("AEGP_ExecuteScript", [&](Host& host) -> A_Err {
+        if (resultPH) *resultPH = nullptr;
+        if (errorPH) *errorPH = nullptr;
+        if (script == nullptr) {
+            return A_Err_PARAMETER;
+        }
+        std::string result, error;
+        const A_Err err = host.scripts().execute(script, &result, &error);
+        if (resultPH != nullptr && err == A_Err_NONE) {
+            *resultPH = NewMemHandle(host, result, "AEGP_ExecuteScript");
+        }
+        if (errorPH != nullptr && err != A_Err_NONE) {
+            *errorPH = NewMemHandle(host, error, "AEGP_ExecuteScript");
+        }
+        return err;
+    });
+}
+
+const AEGP_UtilitySuite11 g_utility = {&ReportInfo,       &StartQuietErrors, &EndQuietErrors,
+                                       &StartUndoGroup,   &EndUndoGroup,     &RegisterWithAEGP,
+                                       &ExecuteScript};
+
+} // namespace
+
+void InstallUtilitySuite(SuiteRegistry& registry) {
+    AddUnderVersions(registry, kAEGPUtilitySuite, &g_utility, {7, 11});
+}
+
+} // namespace host

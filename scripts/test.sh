@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test in each preset of ${PRESETS:-default asan},
+# after the formatting check. Stops at the first failure.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/deps.sh
+
+jobs=$(nproc)
+
+echo "=== lint ==="
+scripts/lint.sh
+
+for preset in ${PRESETS:-default asan}; do
+    echo "=== preset ${preset}: configure ==="
+    cmake --preset "$preset"
+    echo "=== preset ${preset}: build ==="
+    cmake --build --preset "$preset" -j"$jobs"
+    echo "=== preset ${preset}: test ==="
+    ctest --preset "$preset" -j"$jobs" --output-on-failure
+done
