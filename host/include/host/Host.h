@@ -88,6 +88,10 @@ public:
     EffectInstance* instanceFor(PF_ProgPtr effect_ref);
     EffectModule* moduleFor(PF_ProgPtr effect_ref);
 
+    // Performs one of the host's own commands (after the command hooks had their say), e.g.
+    // 21: delete the keyframes of the selected property. Unknown commands do nothing.
+    A_Err performHostCommand(AEGP_Command command);
+
     // Registers an id for a plug-in (effects through AEGP_RegisterWithAEGP).
     AEGP_PluginID newPluginId() { return next_plugin_id_++; }
 

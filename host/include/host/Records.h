@@ -1,6 +1,7 @@
 // What the host shows a person, kept for tests and for the command-line program.
 #pragma once
 
+#include <deque>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +25,8 @@ struct Records {
     std::vector<std::pair<std::string, std::string>> info_panel; // PF_InfoDrawText lines
     std::vector<std::string> reports;    // AEGP_ReportInfo
     std::vector<Dialog> dialogs;
+    std::deque<bool> confirm_answers; // answers for the next confirm() dialogs, in order
+    bool confirm_default = false;     // the answer when the queue is empty
     std::vector<UndoStep> undo_steps;    // every group opened, in order
     int open_undo_groups = 0;
     std::vector<std::string> quiet_error_spans; // errors dropped inside quiet spans
