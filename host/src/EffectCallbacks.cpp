@@ -51,6 +51,7 @@ PF_Err CheckoutParam(PF_ProgPtr effect_ref, PF_ParamIndex index, A_long what_tim
 PF_Err CheckinParam(PF_ProgPtr effect_ref, PF_ParamDef* param) {
     // Not counted as a fallible call: a check-in always balances, also after a failed checkout.
     Host& host = Host::current();
+    host.faults().note("checkin_param");
     if (host.instanceFor(effect_ref) == nullptr) {
         return PF_Err_BAD_CALLBACK_PARAM;
     }

@@ -9,8 +9,7 @@ namespace host {
 namespace {
 
 A_long AnsiSprintf(A_char* buffer, const A_char* format, ...) {
-    if (A_Err injected = Host::current().faults().enter("sprintf")) {
-        (void)injected;
+    if (Host::current().faults().enter("sprintf").before != A_Err_NONE) {
         return -1;
     }
     va_list args;
