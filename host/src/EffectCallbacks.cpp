@@ -1,6 +1,7 @@
 #include "EffectCallbacks.h"
 
 #include "ParamValues.h"
+#include "suites/Suites.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -146,25 +147,13 @@ A_u_longlong GetHandleSize(PF_Handle h) {
     return t ? t->pf->bytes.size() : 0;
 }
 
-A_long AnsiSprintf(A_char* buffer, const A_char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    const int n = std::vsprintf(buffer, format, args);
-    va_end(args);
-    return n;
-}
-
-A_char* AnsiStrcpy(A_char* dest, const A_char* src) {
-    return std::strcpy(dest, src);
-}
-
 PF_UtilCallbacks g_utils = {&Copy,
                             &NewHandle,
                             &LockHandle,
                             &UnlockHandle,
                             &DisposeHandle,
                             &GetHandleSize,
-                            {&AnsiSprintf, &AnsiStrcpy}};
+                            {&HostSprintf, &HostStrcpy}};
 
 } // namespace
 

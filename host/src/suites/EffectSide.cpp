@@ -6,9 +6,7 @@
 
 namespace host {
 
-namespace {
-
-A_long AnsiSprintf(A_char* buffer, const A_char* format, ...) {
+A_long HostSprintf(A_char* buffer, const A_char* format, ...) {
     if (Host::current().faults().enter("sprintf").before != A_Err_NONE) {
         return -1;
     }
@@ -74,7 +72,7 @@ PF_Err UpdateParamUI(PF_ProgPtr effect_ref, PF_ParamIndex index, const PF_ParamD
     });
 }
 
-const PF_ANSICallbacksSuite1 g_ansi = {&AnsiSprintf, &AnsiStrcpy};
+const PF_ANSICallbacksSuite1 g_ansi = {&HostSprintf, &HostStrcpy};
 const PF_AdvAppSuite2 g_adv_app = {&InfoDrawText};
 const PF_ParamUtilsSuite3 g_param_utils = {&UpdateParamUI};
 
