@@ -4,8 +4,6 @@
 #include "suites/Suites.h"
 
 #include <algorithm>
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 
 namespace host {

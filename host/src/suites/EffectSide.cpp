@@ -17,9 +17,11 @@ A_long HostSprintf(A_char* buffer, const A_char* format, ...) {
     return n;
 }
 
-A_char* AnsiStrcpy(A_char* dest, const A_char* src) {
+A_char* HostStrcpy(A_char* dest, const A_char* src) {
     return std::strcpy(dest, src);
 }
+
+namespace {
 
 PF_Err InfoDrawText(const A_char* line1, const A_char* line2) {
     return HostCall("PF_InfoDrawText", [&](Host& host) -> A_Err {
