@@ -731,9 +731,6 @@ void SetLayer(duk_context* ctx, Session& s, Node& n, const std::string& key) {
         }
         layer.parent = parent;
     } else if (key == "threeDLayer") {
-        if (layer.kind == LayerKind::Camera) {
-            Throw(ctx, "a camera is always 3D");
-        }
         layer.three_d = BoolArg(ctx, 2);
         SetFlag(layer, AEGP_LayerFlag_LAYER_IS_3D, layer.three_d);
     } else if (key == "label") {
