@@ -15,6 +15,8 @@ const std::map<std::string, std::pair<Command, const char*>>& Commands() {
     static const std::map<std::string, std::pair<Command, const char*>> commands = {
         {"info",
          {&RunInfo, "info <effect module>   load an effect and show what the host received"}},
+        {"script",
+         {&RunScript, "script [--yes | --no] <file.jsx>   run a script on a sample project"}},
     };
     return commands;
 }
