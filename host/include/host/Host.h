@@ -72,6 +72,9 @@ public:
                        const RenderOptions* render = nullptr);
     // Renders the instance's layer through it and returns the output.
     Image render(EffectInstance& instance, const RenderOptions& options, PF_Err* err = nullptr);
+    // The wall time of the effect's entry point in the last command sent, in seconds: the
+    // plug-in's own time, without the host's preparation of the call.
+    [[nodiscard]] double lastEntrySeconds() const { return last_entry_seconds_; }
 
     // A user sets a parameter (at the comp's current time); a supervised one is reported to the
     // effect as PF_Cmd_USER_CHANGED_PARAM right away, then queued reports are delivered.
@@ -132,6 +135,7 @@ private:
     std::vector<CallContext> calls_;
     std::deque<std::pair<EffectInstance*, int>> reports_;
     bool delivering_ = false;
+    double last_entry_seconds_ = 0.0;
     AEGP_PluginID next_plugin_id_ = 1;
     std::vector<std::string> after_call_problems_;
     std::map<const PF_ParamDef*, PF_ParamIndex> checkouts_;
