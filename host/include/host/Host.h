@@ -11,6 +11,7 @@
 #include "Records.h"
 #include "ScriptEngine.h"
 #include "SuiteRegistry.h"
+#include "TestPlatform.h"
 
 #include <deque>
 #include <functional>
@@ -52,6 +53,8 @@ public:
     Faults& faults() { return faults_; }
     Records& records() { return records_; }
     ScriptEngine& scripts() { return *scripts_; }
+    // The Escape key and clock of "Velmora Test Platform Suite".
+    TestPlatform& testPlatform() { return test_platform_; }
     GeneralPlugins& general() { return *general_; }
     SPBasicSuite* basicSuite() { return &basic_suite_; }
 
@@ -128,6 +131,7 @@ private:
     SuiteRegistry suites_;
     Faults faults_;
     Records records_;
+    TestPlatform test_platform_;
     std::unique_ptr<ScriptEngine> scripts_;
     std::unique_ptr<GeneralPlugins> general_;
     SPBasicSuite basic_suite_{};

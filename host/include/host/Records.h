@@ -30,6 +30,7 @@ struct Records {
     std::vector<UndoStep> undo_steps; // every group opened, in order
     int open_undo_groups = 0;
     std::vector<std::string> quiet_error_spans; // errors dropped inside quiet spans
+    std::vector<std::string> executed_scripts;  // texts run through AEGP_ExecuteScript, in order
 };
 
 } // namespace host

@@ -15,6 +15,7 @@ void InstallAllSuites(SuiteRegistry& registry) {
     InstallMaskSuites(registry);
     InstallProjectSuites(registry);
     InstallCommandSuites(registry);
+    InstallTestPlatformSuite(registry);
 }
 
 AEGP_EffectRefH NewEffectHandle(Host& host, EffectInstance& effect, const char* origin) {

@@ -4,9 +4,13 @@ namespace host {
 
 namespace {
 
+// In the comp's time scale, as the host gives times to plug-ins.
 Time KeyTimeIn(const Layer* layer, AEGP_LTimeMode mode, const Time& layerTime) {
-    return (layer != nullptr && mode == AEGP_LTimeMode_CompTime) ? layer->toCompTime(layerTime)
-                                                                 : layerTime;
+    if (layer == nullptr) {
+        return layerTime;
+    }
+    const Time t = mode == AEGP_LTimeMode_CompTime ? layer->toCompTime(layerTime) : layerTime;
+    return t.rescaled(layer->comp->time_scale);
 }
 
 A_Err GetStreamNumKFs(AEGP_StreamRefH streamH, A_long* num) {
@@ -48,8 +52,8 @@ A_Err GetNewKeyframeValue(AEGP_PluginID, AEGP_StreamRefH streamH, AEGP_KeyframeI
     });
 }
 
-// A batch changes the stream as keys are added; ending it without adding puts the keys back
-// as they were when it started.
+// A batch collects its keys; they reach the stream together when it ends with addB TRUE (a key
+// at a time that already holds one takes its place) and are dropped when it ends with FALSE.
 A_Err StartAddKeyframes(AEGP_StreamRefH streamH, AEGP_AddKeyframesInfoH* infoPH) {
     return HostCall("AEGP_StartAddKeyframes", [&](Host& host) -> A_Err {
         if (infoPH == nullptr)
@@ -62,12 +66,12 @@ A_Err StartAddKeyframes(AEGP_StreamRefH streamH, AEGP_AddKeyframesInfoH* infoPH)
         Tracked& t = host.handles().issue(HandleKind::KeyframeBatch, "AEGP_StartAddKeyframes");
         t.batch.stream = s;
         t.batch.layer = target.layer;
-        t.batch.pending = s->keys; // the keys before the batch
         *infoPH = static_cast<AEGP_AddKeyframesInfoH>(HandleRegistry::handleOf(t));
         return A_Err_NONE;
     });
 }
 
+// The index of the batch's key at the time (added with the stream's value there when new).
 A_Err AddKeyframes(AEGP_AddKeyframesInfoH infoH, AEGP_LTimeMode mode, const A_Time* time,
                    AEGP_KeyframeIndex* index) {
     return HostCall("AEGP_AddKeyframes", [&](Host& host) -> A_Err {
@@ -79,8 +83,15 @@ A_Err AddKeyframes(AEGP_AddKeyframesInfoH infoH, AEGP_LTimeMode mode, const A_Ti
         if (mode == AEGP_LTimeMode_CompTime && t->batch.layer != nullptr) {
             at = t->batch.layer->toLayerTime(at);
         }
-        Stream& s = *t->batch.stream;
-        *index = static_cast<AEGP_KeyframeIndex>(s.setKey(at, s.valueAt(at)));
+        std::vector<Keyframe>& pending = t->batch.pending;
+        for (std::size_t i = 0; i < pending.size(); ++i) {
+            if (pending[i].time == at) {
+                *index = static_cast<AEGP_KeyframeIndex>(i);
+                return A_Err_NONE;
+            }
+        }
+        pending.push_back(Keyframe{at, t->batch.stream->valueAt(at), {}, {}});
+        *index = static_cast<AEGP_KeyframeIndex>(pending.size() - 1);
         return A_Err_NONE;
     });
 }
@@ -91,14 +102,14 @@ A_Err SetAddKeyframe(AEGP_AddKeyframesInfoH infoH, AEGP_KeyframeIndex index,
         Tracked* t = Resolve(host, infoH, HandleKind::KeyframeBatch, "AEGP_SetAddKeyframe");
         if (t == nullptr || value == nullptr)
             return A_Err_PARAMETER;
-        Stream& s = *t->batch.stream;
-        if (index < 0 || index >= static_cast<A_long>(s.keys.size()))
+        std::vector<Keyframe>& pending = t->batch.pending;
+        if (index < 0 || index >= static_cast<A_long>(pending.size()))
             return A_Err_PARAMETER;
-        Value v = s.keys[static_cast<std::size_t>(index)].value;
-        if (!ReadStreamValue(host, s.kind, value->val, v, "AEGP_SetAddKeyframe")) {
+        Value v = pending[static_cast<std::size_t>(index)].value;
+        if (!ReadStreamValue(host, t->batch.stream->kind, value->val, v, "AEGP_SetAddKeyframe")) {
             return A_Err_PARAMETER;
         }
-        s.keys[static_cast<std::size_t>(index)].value = v;
+        pending[static_cast<std::size_t>(index)].value = v;
         return A_Err_NONE;
     });
 }
@@ -108,9 +119,12 @@ A_Err EndAddKeyframes(A_Boolean add, AEGP_AddKeyframesInfoH infoH) {
         Tracked* t = Resolve(host, infoH, HandleKind::KeyframeBatch, "AEGP_EndAddKeyframes");
         if (t == nullptr)
             return A_Err_PARAMETER;
-        if (!add) {
-            t->batch.stream->keys = t->batch.pending;
+        if (add) {
+            for (const Keyframe& key : t->batch.pending) {
+                t->batch.stream->setKey(key.time, key.value);
+            }
         }
+        t->batch.pending.clear();
         host.handles().release(infoH, HandleKind::KeyframeBatch, "AEGP_EndAddKeyframes");
         return A_Err_NONE;
     });

@@ -122,7 +122,8 @@ A_Err GetCompWorkAreaStart(AEGP_CompH compH, A_Time* t) {
         Comp* comp = host.project().findComp(compH);
         if (comp == nullptr || t == nullptr)
             return A_Err_PARAMETER;
-        *t = comp->work_start.toA();
+        // In the comp's time scale, as the host gives comp times.
+        *t = comp->work_start.rescaled(comp->time_scale).toA();
         return A_Err_NONE;
     });
 }
@@ -132,7 +133,7 @@ A_Err GetCompWorkAreaDuration(AEGP_CompH compH, A_Time* t) {
         Comp* comp = host.project().findComp(compH);
         if (comp == nullptr || t == nullptr)
             return A_Err_PARAMETER;
-        *t = comp->work_duration.toA();
+        *t = comp->work_duration.rescaled(comp->time_scale).toA();
         return A_Err_NONE;
     });
 }
@@ -202,7 +203,7 @@ A_Err GetLayerInPoint(AEGP_LayerH layerH, AEGP_LTimeMode mode, A_Time* t) {
             return A_Err_PARAMETER;
         const Time in =
             mode == AEGP_LTimeMode_CompTime ? layer->in_point : layer->toLayerTime(layer->in_point);
-        *t = in.toA();
+        *t = in.rescaled(layer->comp->time_scale).toA();
         return A_Err_NONE;
     });
 }
@@ -212,7 +213,8 @@ A_Err GetLayerDuration(AEGP_LayerH layerH, AEGP_LTimeMode, A_Time* t) {
         Layer* layer = host.project().findLayer(layerH);
         if (layer == nullptr || t == nullptr)
             return A_Err_PARAMETER;
-        *t = layer->duration.toA(); // no time stretch: the same in both modes
+        // No time stretch: the same in both modes.
+        *t = layer->duration.rescaled(layer->comp->time_scale).toA();
         return A_Err_NONE;
     });
 }
@@ -316,14 +318,15 @@ const AEGP_CompSuite18 g_comp = {&GetCompFromItem,
                                  &GetCompWorkAreaStart,
                                  &GetCompWorkAreaDuration,
                                  &SetCompWorkAreaStartAndDuration,
-                                 nullptr, // AEGP_GetNewCollectionFromCompSelection: with selections
-                                 nullptr}; // AEGP_SetSelection
+                                 &CompGetNewCollectionFromCompSelection,
+                                 &CompSetSelection};
 const AEGP_LayerSuite13 g_layer = {
     &GetCompNumLayers,      &GetCompLayerByIndex, &GetLayerIndex, &GetLayerParentComp,
     &GetLayerInPoint,       &GetLayerDuration,    &SetLayerFlag,  &GetLayerToWorldXformFromView,
     &ConvertCompToLayerTime};
 const AEGP_CameraSuite2 g_camera = {&GetDefaultCameraDistanceToImagePlane};
-const AEGP_CollectionSuite2 g_collection = {}; // with selections
+const AEGP_CollectionSuite2 g_collection = {&CollectionNew, &CollectionDispose,
+                                            &CollectionGetNumItems};
 
 } // namespace
 

@@ -24,6 +24,7 @@ void InstallKeyframeSuite(SuiteRegistry&);
 void InstallMaskSuites(SuiteRegistry&);    // Layer Mask, Mask Outline
 void InstallProjectSuites(SuiteRegistry&); // Proj, Item, Comp, Layer, Camera, Collection
 void InstallCommandSuites(SuiteRegistry&); // Command, Register
+void InstallTestPlatformSuite(SuiteRegistry&); // Velmora Test Platform (Escape key, clock)
 
 // "AEGP Collection Suite" 2 and the selection functions of "AEGP Comp Suite" (Selection.cpp),
 // for the suite tables. A collection is a snapshot of selected layers and properties; it belongs

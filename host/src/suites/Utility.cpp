@@ -79,6 +79,7 @@ A_Err ExecuteScript(AEGP_PluginID, const A_char* script, A_Boolean, AEGP_MemHand
         if (script == nullptr) {
             return A_Err_PARAMETER;
         }
+        host.records().executed_scripts.emplace_back(script);
         std::string result, error;
         const A_Err err = host.scripts().execute(script, &result, &error);
         if (resultPH != nullptr && err == A_Err_NONE) {
