@@ -85,6 +85,20 @@ PF_Err UpdateParamsUI(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* par
 PF_Err QueryDynamicFlags(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[],
                          void* extra);
 
+// ---- actions of the parameter-change handler ----
+// Writes the point parameters into the chosen mask: forced, once at the current time; else as
+// keyframes across the key range from bakeCursor, one time slice a call. vertex: 0 for all, or
+// the 1-based number of the only vertex written.
+PF_Err Bake(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[], bool force,
+            A_long vertex);
+// Copies the chosen mask's vertices (and tangents) at the current time into the point
+// parameters; refused in 3D.
+PF_Err FreeTransform(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[]);
+// Clears the keys of mask maskIndex (0-based) of layer layerIndex (0-based) of comp through the
+// host's user interface, leaving one key at the current time; at most once between renders.
+PF_Err DeleteKeys(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[], A_long maskIndex,
+                  AEGP_CompH comp, A_long layerIndex);
+
 extern "C" VELMORA_EXPORT PF_Err EntryPointFunc(PF_Cmd cmd, PF_InData* in_data,
                                                 PF_OutData* out_data, PF_ParamDef* params[],
                                                 PF_LayerDef* output, void* extra);

@@ -1,0 +1,135 @@
+// FreeTransform: the mask becomes the source. Copies the chosen mask's vertices (and, in
+// "Vertices & Tangents", its tangents as handle positions) at the current time into the point
+// parameters. 2D masks only.
+#include "ErrorChain.h"
+#include "Guards.h"
+#include "ParamStreams.h"
+#include "SequenceData.h"
+#include "Skeleton.h"
+#include "SuiteHandler.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr const char* kRefusal = "'Free transform tool' only available for 2D masks";
+
+// Sets x and y of the point parameter at the time; its z stays as read.
+void MovePoint(const AEGP_SuiteHandler& suites, velmora::ErrorChain& err, AEGP_EffectRefH effect,
+               int index, const A_Time& time, double x, double y) {
+    const AEGP_StreamSuite9* streams = suites.StreamSuite9();
+    velmora::StreamGuard stream(streams->AEGP_DisposeStream, err);
+    err([&] {
+        return streams->AEGP_GetNewEffectStreamByIndex(plugID, effect, index, stream.put());
+    });
+    if (!stream) {
+        return;
+    }
+    velmora::StreamValueGuard value(streams->AEGP_DisposeStreamValue, err);
+    err([&] {
+        const A_Err e = streams->AEGP_GetNewStreamValue(
+            plugID, stream.get(), AEGP_LTimeMode_LayerTime, &time, FALSE, value.put());
+        if (e == A_Err_NONE) {
+            value.held();
+        }
+        return e;
+    });
+    if (!value.isHeld()) {
+        return;
+    }
+    value.value().val.three_d.x = x;
+    value.value().val.three_d.y = y;
+    err([&] { return streams->AEGP_SetStreamValue(plugID, stream.get(), &value.value()); });
+}
+
+} // namespace
+
+PF_Err FreeTransform(PF_InData* in_data, PF_OutData* /*out_data*/, PF_ParamDef* params[]) {
+    AEGP_SuiteHandler suites(in_data->pica_basicP);
+    velmora::ErrorChain err;
+    const AEGP_StreamSuite9* streams = suites.StreamSuite9();
+    const AEGP_LayerMaskSuite6* masks = suites.LayerMaskSuite6();
+    const AEGP_MaskOutlineSuite3* outlines = suites.MaskOutlineSuite3();
+
+    velmora::EffectGuard effect(suites.EffectSuite3()->AEGP_DisposeEffect, err);
+    err([&] {
+        return suites.PFInterfaceSuite1()->AEGP_GetNewEffectForEffect(plugID, in_data->effect_ref,
+                                                                      effect.put());
+    });
+
+    if (params[MV_MASK_DIMENSION]->u.pd.value == 2) {
+        // Shown in the Info panel at the end of a later bake.
+        infoString = kRefusal;
+        SetParamOneD(suites, err, effect.get(), MV_FREE_TRANSFORM, 1.0);
+        effect.reset();
+        return err.error();
+    }
+
+    const PF_PathID chosen = params[MV_MASK_PATH]->u.path_d.path_id;
+    if (chosen != 0) {
+        const bool withTangents = params[MV_PATH_MODE]->u.pd.value == 2;
+        const A_Time now{in_data->current_time, in_data->time_scale};
+        AEGP_LayerH layer = nullptr;
+        A_long count = 0;
+        err([&] {
+            return suites.PFInterfaceSuite1()->AEGP_GetEffectLayer(in_data->effect_ref, &layer);
+        });
+        err([&] { return masks->AEGP_GetLayerNumMasks(layer, &count); });
+
+        for (A_long i = 0; i < count && err.ok(); ++i) {
+            velmora::MaskGuard mask(masks->AEGP_DisposeMask, err);
+            err([&] { return masks->AEGP_GetLayerMaskByIndex(layer, i, mask.put()); });
+            if (!mask) {
+                continue;
+            }
+            velmora::StreamGuard path(streams->AEGP_DisposeStream, err);
+            velmora::StreamValueGuard outline(streams->AEGP_DisposeStreamValue, err);
+            err([&] {
+                return streams->AEGP_GetNewMaskStream(plugID, mask.get(), AEGP_MaskStream_OUTLINE,
+                                                      path.put());
+            });
+            err([&] {
+                const A_Err e = streams->AEGP_GetNewStreamValue(
+                    plugID, path.get(), AEGP_LTimeMode_LayerTime, &now, FALSE, outline.put());
+                if (e == A_Err_NONE) {
+                    outline.held();
+                }
+                return e;
+            });
+            PF_PathID id = 0;
+            err([&] { return suites.PathQuerySuite1()->PF_PathInfo(in_data->effect_ref, i, &id); });
+            if (!err.ok() || id != chosen) {
+                continue;
+            }
+
+            const AEGP_MaskOutlineValH shape = outline.value().val.mask;
+            A_Boolean open = FALSE;
+            A_long segments = 0;
+            err([&] { return outlines->AEGP_IsMaskOutlineOpen(shape, &open); });
+            err([&] { return outlines->AEGP_GetMaskOutlineNumSegments(shape, &segments); });
+            const long long vertices = static_cast<long long>(segments) + (open != FALSE ? 1 : 0);
+            const auto n = static_cast<int>(std::clamp<long long>(vertices, 0, MV_MAX_VERTICES));
+            for (int k = 0; k < n && err.ok(); ++k) {
+                AEGP_MaskVertex v{};
+                err([&] { return outlines->AEGP_GetMaskOutlineVertexInfo(shape, k, &v); });
+                if (!err.ok()) {
+                    break;
+                }
+                MovePoint(suites, err, effect.get(), PointIndex(k + 1), now, v.x, v.y);
+                if (withTangents) {
+                    MovePoint(suites, err, effect.get(), InTangentIndex(k + 1), now,
+                              v.x + v.tan_in_x, v.y + v.tan_in_y);
+                    MovePoint(suites, err, effect.get(), OutTangentIndex(k + 1), now,
+                              v.x + v.tan_out_x, v.y + v.tan_out_y);
+                }
+            }
+            break;
+        }
+    }
+
+    effect.reset();
+    if (SequenceData* seq = SequenceRecord(in_data)) {
+        seq->bakeCursor = 0.0F;
+    }
+    return err.error();
+}

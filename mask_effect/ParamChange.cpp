@@ -1,0 +1,443 @@
+// ParamChange: the handler of PF_Cmd_USER_CHANGED_PARAM. By the changed parameter it chooses the
+// action (the mask choice, the show/hide pass, the script actions, "Free Transform", the
+// keyframe bake of "Baker"), then bakes the points forced and leaves "Baker" waiting for the
+// companion's next idle pass.
+#include "ErrorChain.h"
+#include "Guards.h"
+#include "NumConvert.h"
+#include "ParamStreams.h"
+#include "ScriptAction.h"
+#include "SequenceData.h"
+#include "Skeleton.h"
+#include "StoredScripts.h"
+#include "SuiteHandler.h"
+
+#include <string>
+
+namespace {
+
+constexpr const char* kStoreQuestion = "confirm('Do you want to store original mask?', '')";
+constexpr const char* kRestoreQuestion = "confirm('Do you want to restore original mask?', '')";
+constexpr const char* kMaskToPointsUndo = "Mask -> Points";
+constexpr const char* kPointsToMaskUndo = "Points -> Mask";
+
+// What every step of one call works with.
+struct Change {
+    const AEGP_SuiteHandler& suites;
+    velmora::ErrorChain& err;
+    PF_InData* in_data;
+    PF_ParamDef** params;
+    AEGP_EffectRefH effect;
+};
+
+// The layer, its place and the effect's place, as scripts address them (0-based here).
+struct Placement {
+    AEGP_LayerH layer = nullptr;
+    AEGP_CompH comp = nullptr;
+    A_long layerIndex = 0;
+    A_long effectIndex = 0;
+};
+
+// Runs a question dialog; only the answer "true" is a yes.
+bool Ask(const Change& c, const char* question) {
+    const AEGP_MemorySuite1* memory = c.suites.MemorySuite1();
+    velmora::MemHandleGuard result(memory->AEGP_FreeMemHandle, c.err);
+    c.err([&] {
+        return c.suites.UtilitySuite11()->AEGP_ExecuteScript(plugID, question, FALSE, result.put(),
+                                                             nullptr);
+    });
+    if (!result) {
+        return false;
+    }
+    void* text = nullptr;
+    bool locked = false;
+    c.err([&] {
+        const A_Err e = memory->AEGP_LockMemHandle(result.get(), &text);
+        locked = e == A_Err_NONE;
+        return e;
+    });
+    std::string answer;
+    if (locked) {
+        if (text != nullptr) {
+            answer = static_cast<const char*>(text);
+        }
+        // Unlocked before the guard frees it: freeing a locked handle is misuse.
+        c.err.keep(memory->AEGP_UnlockMemHandle(result.get()));
+    }
+    return answer == "true";
+}
+
+// A stored script after its prefix, inside its own undo group.
+void RunStoredScript(const Change& c, const char* undoName, const std::string& text) {
+    const AEGP_UtilitySuite11* utility = c.suites.UtilitySuite11();
+    velmora::UndoGroupGuard undo(utility->AEGP_EndUndoGroup, c.err);
+    undo.open(utility->AEGP_StartUndoGroup, undoName);
+    c.err(
+        [&] { return utility->AEGP_ExecuteScript(plugID, text.c_str(), TRUE, nullptr, nullptr); });
+}
+
+std::string ScriptPrefix(const Placement& at) {
+    return "myComp = app.project.activeItem;myLayer = myComp.layer(" +
+           numConvert(at.layerIndex + 1) + ");myFX = myLayer.Effects.property(" +
+           numConvert(at.effectIndex + 1);
+}
+
+// The outline stream of the mask and its parent, the mask group; both guards must be empty.
+void TakeMaskGroup(const Change& c, AEGP_MaskRefH mask, velmora::StreamGuard& outline,
+                   velmora::StreamGuard& group) {
+    c.err([&] {
+        return c.suites.StreamSuite9()->AEGP_GetNewMaskStream(plugID, mask, AEGP_MaskStream_OUTLINE,
+                                                              outline.put());
+    });
+    if (outline) {
+        c.err([&] {
+            return c.suites.DynamicStreamSuite5()->AEGP_GetNewParentStreamRef(plugID, outline.get(),
+                                                                              group.put());
+        });
+    }
+}
+
+std::string StreamName(const Change& c, AEGP_StreamRefH stream) {
+    A_char name[AEGP_MAX_STREAM_NAME_SIZE] = {};
+    c.err([&] { return c.suites.StreamSuite9()->AEGP_GetStreamName(stream, FALSE, name); });
+    name[AEGP_MAX_STREAM_NAME_SIZE - 1] = '\0';
+    return name;
+}
+
+// E: shows the point parameters of the chosen mask's vertices (in "Vertices only" the Points
+// alone) and hides the rest; with no mask chosen hides 2 to 302.
+void ShowHidePass(const Change& c) {
+    const PF_PathID chosen = c.params[MV_MASK_PATH]->u.path_d.path_id;
+    if (chosen == 0) {
+        SetParamsHidden(c.suites, c.err, c.effect, MV_FIRST_VERTEX_PARAM, MV_INDEX, true);
+        return;
+    }
+    const PF_PathQuerySuite1* query = c.suites.PathQuerySuite1();
+    const PF_PathDataSuite1* data = c.suites.PathDataSuite1();
+    PF_InData* in_data = c.in_data;
+    PF_PathOutlinePtr path = nullptr;
+    bool checkedOut = false;
+    c.err([&] {
+        const PF_Err e = query->PF_CheckoutPath(in_data->effect_ref, chosen, in_data->current_time,
+                                                in_data->time_step, in_data->time_scale, &path);
+        checkedOut = e == PF_Err_NONE && path != nullptr;
+        return e;
+    });
+    A_long segments = 0;
+    PF_Boolean open = FALSE;
+    if (checkedOut) {
+        c.err([&] { return data->PF_PathNumSegments(in_data->effect_ref, path, &segments); });
+        c.err([&] { return data->PF_PathIsOpen(in_data->effect_ref, path, &open); });
+    }
+    const long long vertices = static_cast<long long>(segments) + (open != FALSE ? 1 : 0);
+    const long long lastOwned = 3 * vertices + 1;
+    const bool pointsOnly = c.params[MV_PATH_MODE]->u.pd.value != 2;
+    for (int i = MV_FIRST_VERTEX_PARAM; i <= MV_LAST_VERTEX_PARAM && c.err.ok(); ++i) {
+        const bool hidden = i > lastOwned || (pointsOnly && i % 3 != 0);
+        SetParamHidden(c.suites, c.err, c.effect, i, hidden);
+    }
+    // Checked in also after an error: a path left checked out is never given back.
+    if (checkedOut) {
+        c.err.keep(query->PF_CheckinPath(in_data->effect_ref, chosen, FALSE, path));
+    }
+}
+
+// C.1.2: a hidden, locked copy of the working mask that does not act on the layer, named after
+// it with "*"; 315 and 314 record the copy and the working mask.
+void StoreCopy(const Change& c, const Placement& at, AEGP_MaskRefH working, PF_PathID workingId) {
+    const AEGP_LayerMaskSuite6* masks = c.suites.LayerMaskSuite6();
+    const AEGP_StreamSuite9* streams = c.suites.StreamSuite9();
+    velmora::MaskGuard copy(masks->AEGP_DisposeMask, c.err);
+    c.err([&] { return masks->AEGP_DuplicateMask(working, copy.put()); });
+    if (!copy) {
+        return;
+    }
+    c.err([&] {
+        return c.suites.LayerSuite13()->AEGP_SetLayerFlag(at.layer,
+                                                          AEGP_LayerFlag_HIDE_LOCKED_MASKS, TRUE);
+    });
+    c.err([&] { return masks->AEGP_SetMaskMode(copy.get(), PF_MaskMode_NONE); });
+    {
+        velmora::StreamGuard workingOutline(streams->AEGP_DisposeStream, c.err);
+        velmora::StreamGuard workingGroup(streams->AEGP_DisposeStream, c.err);
+        velmora::StreamGuard copyOutline(streams->AEGP_DisposeStream, c.err);
+        velmora::StreamGuard copyGroup(streams->AEGP_DisposeStream, c.err);
+        TakeMaskGroup(c, working, workingOutline, workingGroup);
+        TakeMaskGroup(c, copy.get(), copyOutline, copyGroup);
+        const std::string name = StreamName(c, workingGroup.get());
+        c.err([&] { return streams->AEGP_SetStreamName(copyGroup.get(), (name + "*").c_str()); });
+        c.err([&] { return masks->AEGP_SetMaskLockState(copy.get(), TRUE); });
+        c.err([&] {
+            return c.suites.DynamicStreamSuite5()->AEGP_SetDynamicStreamFlag(
+                copyGroup.get(), AEGP_DynStreamFlag_HIDDEN, FALSE, TRUE);
+        });
+    }
+    AEGP_MaskIDVal copyId = 0;
+    c.err([&] { return masks->AEGP_GetMaskID(copy.get(), &copyId); });
+    SetParamMaskId(c.suites, c.err, c.effect, MV_STORE_MASK, copyId);
+    SetParamMaskId(c.suites, c.err, c.effect, MV_HIDDEN_MASK,
+                   static_cast<AEGP_MaskIDVal>(workingId));
+}
+
+// C: a mask chosen.
+void MaskChosen(const Change& c, const Placement& at, velmora::CollectionGuard& selection) {
+    const AEGP_LayerMaskSuite6* masks = c.suites.LayerMaskSuite6();
+    const PF_PathID chosen = c.params[MV_MASK_PATH]->u.path_d.path_id;
+    A_long count = 0;
+    c.err([&] { return masks->AEGP_GetLayerNumMasks(at.layer, &count); });
+    for (A_long i = 0; i < count && c.err.ok(); ++i) {
+        velmora::MaskGuard mask(masks->AEGP_DisposeMask, c.err);
+        c.err([&] { return masks->AEGP_GetLayerMaskByIndex(at.layer, i, mask.put()); });
+        PF_PathID id = 0;
+        c.err(
+            [&] { return c.suites.PathQuerySuite1()->PF_PathInfo(c.in_data->effect_ref, i, &id); });
+        if (!c.err.ok() || id != chosen) {
+            continue;
+        }
+        if (Ask(c, kStoreQuestion) && mask) {
+            StoreCopy(c, at, mask.get(), id);
+        }
+        SetParamOneD(c.suites, c.err, c.effect, MV_INDEX, static_cast<double>(i));
+        SetParamsHidden(c.suites, c.err, c.effect, MV_FIRST_VERTEX_PARAM, numPar - 1, false);
+        RunStoredScript(c, kMaskToPointsUndo,
+                        ScriptPrefix(at) + ");myMask = myLayer.Masks.property(" +
+                            numConvert(i + 1) + ");" + MaskToPointsScript());
+        break;
+    }
+
+    // Parameters without keyframes go; "Path mode : " has no count (it cannot vary) and stays.
+    const AEGP_StreamSuite9* streams = c.suites.StreamSuite9();
+    for (int index = MV_FIRST_VERTEX_PARAM; index < numPar && c.err.ok(); ++index) {
+        velmora::StreamGuard stream(streams->AEGP_DisposeStream, c.err);
+        c.err([&] {
+            return streams->AEGP_GetNewEffectStreamByIndex(plugID, c.effect, index, stream.put());
+        });
+        if (!stream) {
+            continue;
+        }
+        A_long keys = AEGP_NumKF_NO_DATA;
+        c.err([&] { return c.suites.KeyframeSuite4()->AEGP_GetStreamNumKFs(stream.get(), &keys); });
+        if (c.err.ok() && keys == 0) {
+            c.err([&] {
+                return c.suites.DynamicStreamSuite5()->AEGP_SetDynamicStreamFlag(
+                    stream.get(), AEGP_DynStreamFlag_HIDDEN, FALSE, TRUE);
+            });
+        }
+    }
+
+    if (selection) {
+        c.err([&] { return c.suites.CompSuite18()->AEGP_SetSelection(at.comp, selection.get()); });
+    }
+    selection.reset();
+    ShowHidePass(c);
+}
+
+// Reads a path parameter's mask id from its stream at time 0.
+AEGP_MaskIDVal ReadMaskId(const Change& c, int index) {
+    const AEGP_StreamSuite9* streams = c.suites.StreamSuite9();
+    velmora::StreamGuard stream(streams->AEGP_DisposeStream, c.err);
+    velmora::StreamValueGuard value(streams->AEGP_DisposeStreamValue, c.err);
+    c.err([&] {
+        return streams->AEGP_GetNewEffectStreamByIndex(plugID, c.effect, index, stream.put());
+    });
+    if (!stream) {
+        return 0;
+    }
+    const A_Time start{0, 1};
+    c.err([&] {
+        const A_Err e = streams->AEGP_GetNewStreamValue(
+            plugID, stream.get(), AEGP_LTimeMode_LayerTime, &start, FALSE, value.put());
+        if (e == A_Err_NONE) {
+            value.held();
+        }
+        return e;
+    });
+    return value.isHeld() ? value.value().val.mask_id : 0;
+}
+
+// D.2: the working mask goes, and the stored copy takes its place, mode and name.
+void RestoreCopy(const Change& c, const Placement& at) {
+    const AEGP_LayerMaskSuite6* masks = c.suites.LayerMaskSuite6();
+    const AEGP_StreamSuite9* streams = c.suites.StreamSuite9();
+    const AEGP_MaskIDVal storedId = ReadMaskId(c, MV_STORE_MASK);
+    const AEGP_MaskIDVal workingId = ReadMaskId(c, MV_HIDDEN_MASK);
+
+    // When the working mask is gone already, the copy acts again as masks do by default.
+    PF_MaskMode mode = PF_MaskMode_ADD;
+    A_long count = 0;
+    c.err([&] { return masks->AEGP_GetLayerNumMasks(at.layer, &count); });
+    for (A_long i = 0; i < count && c.err.ok(); ++i) {
+        velmora::MaskGuard mask(masks->AEGP_DisposeMask, c.err);
+        c.err([&] { return masks->AEGP_GetLayerMaskByIndex(at.layer, i, mask.put()); });
+        AEGP_MaskIDVal id = 0;
+        if (mask) {
+            c.err([&] { return masks->AEGP_GetMaskID(mask.get(), &id); });
+        }
+        if (c.err.ok() && mask && id == workingId) {
+            c.err([&] { return masks->AEGP_GetMaskMode(mask.get(), &mode); });
+            c.err([&] { return masks->AEGP_DeleteMaskFromLayer(mask.get()); });
+            // The next mask now has this index.
+            --count;
+            --i;
+        }
+    }
+
+    c.err([&] { return masks->AEGP_GetLayerNumMasks(at.layer, &count); });
+    for (A_long i = 0; i < count && c.err.ok(); ++i) {
+        velmora::MaskGuard mask(masks->AEGP_DisposeMask, c.err);
+        c.err([&] { return masks->AEGP_GetLayerMaskByIndex(at.layer, i, mask.put()); });
+        AEGP_MaskIDVal id = 0;
+        if (mask) {
+            c.err([&] { return masks->AEGP_GetMaskID(mask.get(), &id); });
+        }
+        if (!c.err.ok() || !mask || id != storedId) {
+            continue;
+        }
+        c.err([&] { return masks->AEGP_SetMaskMode(mask.get(), mode); });
+        c.err([&] { return masks->AEGP_SetMaskLockState(mask.get(), FALSE); });
+        velmora::StreamGuard outline(streams->AEGP_DisposeStream, c.err);
+        velmora::StreamGuard group(streams->AEGP_DisposeStream, c.err);
+        TakeMaskGroup(c, mask.get(), outline, group);
+        std::string name = StreamName(c, group.get());
+        // Only the "*" that the copy was given goes, never a letter of a name changed since.
+        if (!name.empty() && name.back() == '*') {
+            name.pop_back();
+        }
+        c.err([&] { return streams->AEGP_SetStreamName(group.get(), name.c_str()); });
+        c.err([&] {
+            return c.suites.DynamicStreamSuite5()->AEGP_SetDynamicStreamFlag(
+                group.get(), AEGP_DynStreamFlag_HIDDEN, FALSE, FALSE);
+        });
+        outline.reset();
+        group.reset();
+        SetParamMaskId(c.suites, c.err, c.effect, MV_STORE_MASK, 0);
+    }
+}
+
+// D: the choice cleared.
+void MaskCleared(const Change& c, const Placement& at) {
+    bool restore = false;
+    if (c.params[MV_STORE_MASK]->u.path_d.path_id != 0) {
+        restore = Ask(c, kRestoreQuestion);
+    }
+    if (restore) {
+        RestoreCopy(c, at);
+    }
+    SetParamsHidden(c.suites, c.err, c.effect, MV_FIRST_VERTEX_PARAM, numPar - 1, false);
+    // "INDEX" holds the 0-based index of the mask last chosen, so 0 is the layer's first mask
+    // and is written back like any other.
+    const A_long index = c.params[MV_INDEX]->u.sd.value;
+    if (!restore && index >= 0) {
+        RunStoredScript(c, kPointsToMaskUndo,
+                        ScriptPrefix(at) + ");myMask = myLayer.Masks.property(" +
+                            numConvert(index + 1) + ").maskShape;" + PointsToMaskScript());
+    }
+    SetParamsHidden(c.suites, c.err, c.effect, MV_FIRST_VERTEX_PARAM, MV_INDEX, true);
+    ShowHidePass(c);
+}
+
+// B: the layer, its composition and selection, and the places that scripts address.
+void MaskPathChanged(const Change& c) {
+    const AEGP_StreamSuite9* streams = c.suites.StreamSuite9();
+    const AEGP_LayerSuite13* layers = c.suites.LayerSuite13();
+    Placement at;
+    velmora::CollectionGuard selection(c.suites.CollectionSuite2()->AEGP_DisposeCollection, c.err);
+    A_long effects = 0;
+    c.err([&] {
+        return c.suites.PFInterfaceSuite1()->AEGP_GetEffectLayer(c.in_data->effect_ref, &at.layer);
+    });
+    c.err([&] { return layers->AEGP_GetLayerParentComp(at.layer, &at.comp); });
+    c.err([&] {
+        return c.suites.CompSuite18()->AEGP_GetNewCollectionFromCompSelection(plugID, at.comp,
+                                                                              selection.put());
+    });
+    c.err([&] { return c.suites.EffectSuite3()->AEGP_GetLayerNumEffects(at.layer, &effects); });
+    c.err([&] { return layers->AEGP_GetLayerIndex(at.layer, &at.layerIndex); });
+    if (effects >= 1) {
+        // The parent of a parameter's stream is the effect, whose place is the effect's index.
+        velmora::StreamGuard param(streams->AEGP_DisposeStream, c.err);
+        velmora::StreamGuard parent(streams->AEGP_DisposeStream, c.err);
+        c.err([&] {
+            return streams->AEGP_GetNewEffectStreamByIndex(plugID, c.effect, MV_MASK_PATH,
+                                                           param.put());
+        });
+        if (param) {
+            c.err([&] {
+                return c.suites.DynamicStreamSuite5()->AEGP_GetNewParentStreamRef(
+                    plugID, param.get(), parent.put());
+            });
+        }
+        if (parent) {
+            c.err([&] {
+                return c.suites.DynamicStreamSuite5()->AEGP_GetStreamIndexInParent(parent.get(),
+                                                                                   &at.effectIndex);
+            });
+        }
+    }
+
+    if (c.params[MV_MASK_PATH]->u.path_d.path_id != 0) {
+        MaskChosen(c, at, selection);
+    } else {
+        MaskCleared(c, at);
+    }
+}
+
+} // namespace
+
+PF_Err ParamChange(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[],
+                   PF_UserChangedParamExtra* extra) {
+    SequenceData* seq = SequenceRecord(in_data);
+    if (seq == nullptr || extra == nullptr) {
+        return PF_Err_NONE;
+    }
+    AEGP_SuiteHandler suites(in_data->pica_basicP);
+    velmora::ErrorChain err;
+    velmora::EffectGuard effect(suites.EffectSuite3()->AEGP_DisposeEffect, err);
+    err([&] {
+        return suites.PFInterfaceSuite1()->AEGP_GetNewEffectForEffect(plugID, in_data->effect_ref,
+                                                                      effect.put());
+    });
+    const Change c{suites, err, in_data, params, effect.get()};
+    const PF_ParamIndex index = extra->param_index;
+
+    switch (index) {
+    case MV_MASK_PATH:
+        MaskPathChanged(c);
+        break;
+    case MV_PATH_MODE:
+        ShowHidePass(c);
+        break;
+    case MV_SCRIPTS:
+        err = velmora::ErrorChain(ScriptAction(in_data, out_data, params, effect.get()));
+        break;
+    case MV_BAKER:
+        err = velmora::ErrorChain(Bake(in_data, out_data, params, false, 0));
+        break;
+    case MV_FREE_TRANSFORM:
+        if (params[MV_FREE_TRANSFORM]->u.pd.value == 1) {
+            (void)FreeTransform(in_data, out_data, params);
+            SetParamOneD(suites, err, effect.get(), MV_BAKER, 1.0);
+        }
+        break;
+    default:
+        break;
+    }
+
+    if (index != MV_BAKER) {
+        const bool point = index > 0 && index < in_data->num_params &&
+                           params[index]->param_type == PF_Param_POINT_3D;
+        // Only the vertex whose in tangent, point or out tangent changed is written.
+        const A_long vertex = point ? static_cast<A_long>((index - 2) / 3) + 1 : 0;
+        err = velmora::ErrorChain(Bake(in_data, out_data, params, true, vertex));
+        // The value passed in: after "Free Transform" set it to 1 above, 2 still reads as 2.
+        if (params[MV_BAKER]->u.pd.value != 2) {
+            SetParamOneD(suites, err, effect.get(), MV_BAKER, 2.0);
+        }
+        seq->bakeCursor = 0.0F;
+    }
+
+    SetParamHidden(suites, err, effect.get(), MV_HIDDEN_MASK, true);
+    SetParamHidden(suites, err, effect.get(), MV_STORE_MASK, true);
+    effect.reset();
+    return err.error();
+}
