@@ -1,0 +1,25 @@
+# The mask effect's parameter-change actions (dispatch, mask choice, bake and its slices, smart
+# interpolation, key deletion, free transform) through the stand-in host, both flavours of the
+# module, loaded by path. Included by tests/CMakeLists.txt.
+add_executable(bake_host_test
+    ${CMAKE_CURRENT_LIST_DIR}/DispatchTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/MaskChoiceTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/BakeTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SmartTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DeleteKeysTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FreeTransformTest.cpp)
+target_link_libraries(bake_host_test PRIVATE host_core GTest::gmock GTest::gtest_main
+                                             project_warnings)
+target_compile_definitions(bake_host_test PRIVATE
+    MASK_VELMORA_WIN_PATH="$<TARGET_FILE:Mask_Velmora_win>"
+    MASK_VELMORA_MAC_PATH="$<TARGET_FILE:Mask_Velmora_mac>")
+add_dependencies(bake_host_test Mask_Velmora_win Mask_Velmora_mac)
+gtest_discover_tests(bake_host_test)
+
+# The stored scripts' texts, compiled straight from the effect's source.
+add_executable(bake_units_test
+    ${CMAKE_CURRENT_LIST_DIR}/StoredScriptsTest.cpp
+    ${CMAKE_SOURCE_DIR}/mask_effect/StoredScripts.cpp)
+target_include_directories(bake_units_test PRIVATE ${CMAKE_SOURCE_DIR}/mask_effect)
+target_link_libraries(bake_units_test PRIVATE host_core GTest::gtest_main project_warnings)
+gtest_discover_tests(bake_units_test)
