@@ -54,6 +54,12 @@ inline PF_PathVertex Vertex(double x, double y, double inX = 0, double inY = 0, 
     return PF_PathVertex{x, y, inX, inY, outX, outY};
 }
 
+inline bool SameShape(const host::MaskShape& a, const host::MaskShape& b) {
+    return a.closed == b.closed && a.vertices.size() == b.vertices.size() &&
+           std::memcmp(a.vertices.data(), b.vertices.data(),
+                       a.vertices.size() * sizeof(PF_PathVertex)) == 0;
+}
+
 inline host::Value Point3(double x, double y, double z = 0) {
     host::Value v;
     v.x = x;
