@@ -114,8 +114,7 @@ protected:
     static void preset(host::EffectInstance& fx, int index, double value) {
         stream(fx, index).value.one_d = value;
     }
-    static void presetPoint(host::EffectInstance& fx, int index, double x, double y,
-                            double z = 0) {
+    static void presetPoint(host::EffectInstance& fx, int index, double x, double y, double z = 0) {
         stream(fx, index).value = Point3(x, y, z);
     }
     static double value(host::EffectInstance& fx, int index) {

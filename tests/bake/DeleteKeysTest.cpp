@@ -13,7 +13,8 @@ class DeleteKeys : public BakeFixture {
 protected:
     host::EffectInstance& prepared() {
         for (const char* name : {"Mask 1", "Mask 2", "Mask 3"}) {
-            masks_.push_back(&addMask({Vertex(10, 10), Vertex(50, 10), Vertex(50, 50)}, true, name));
+            masks_.push_back(
+                &addMask({Vertex(10, 10), Vertex(50, 10), Vertex(50, 50)}, true, name));
         }
         host::EffectInstance& fx = apply();
         choose(fx, *masks_[2]);

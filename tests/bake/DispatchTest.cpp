@@ -47,8 +47,8 @@ TEST_P(Dispatch, EachParameterRunsItsActionAndLeavesBakerAndTheCursor) {
         {"Baker to Update", kBaker, OneD(2), 1, Runs::Keyframes, 0, 2, 51},
         {"Free Transform Stop", kFreeTransform, OneD(1), 1, Runs::FreeTransform, 0, 2, 1},
         // The tail tests the value passed in: "Baker" stays at the 1 that the step set.
-        {"Free Transform Stop while Update waits", kFreeTransform, OneD(1), 2,
-         Runs::FreeTransform, 0, 1, 0},
+        {"Free Transform Stop while Update waits", kFreeTransform, OneD(1), 2, Runs::FreeTransform,
+         0, 1, 0},
         {"Free Transform Running", kFreeTransform, OneD(2), 1, Runs::FreeTransformOnly, 0, 2, 0},
     };
     for (const Row& row : rows) {

@@ -30,8 +30,8 @@ INSTANTIATE_TEST_SUITE_P(Flavours, FreeTransform, ::testing::Values(Flavour::Win
                          FlavourName);
 
 TEST_P(FreeTransform, CopiesVerticesAndTangentHandlesKeepingZ) {
-    host::Mask& mask = addMask({Vertex(100, 50, -10, 0, 10, 0), Vertex(150, 50), Vertex(150, 90),
-                                Vertex(100, 90)});
+    host::Mask& mask = addMask(
+        {Vertex(100, 50, -10, 0, 10, 0), Vertex(150, 50), Vertex(150, 90), Vertex(100, 90)});
     host::EffectInstance& fx = running(mask, 2);
     setCursor(fx, 9.0F);
 

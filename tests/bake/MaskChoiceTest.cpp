@@ -44,8 +44,9 @@ protected:
     }
     [[nodiscard]] bool ranScriptContaining(const std::string& piece) {
         const auto& scripts = host.records().executed_scripts;
-        return std::any_of(scripts.begin(), scripts.end(),
-                           [&](const std::string& s) { return s.find(piece) != std::string::npos; });
+        return std::any_of(scripts.begin(), scripts.end(), [&](const std::string& s) {
+            return s.find(piece) != std::string::npos;
+        });
     }
     static std::vector<int> Shown(host::EffectInstance& fx) {
         std::vector<int> out;
@@ -188,9 +189,8 @@ TEST_P(MaskChoice, PathModeShowsTheParametersOfTheMasksVertices) {
         int mode;
         std::vector<int> shown;
     };
-    host::Mask* open4 = &addMask({Vertex(0, 0), Vertex(1, 0), Vertex(2, 0), Vertex(3, 0),
-                                  Vertex(4, 0)},
-                                 false, "Open");
+    host::Mask* open4 = &addMask(
+        {Vertex(0, 0), Vertex(1, 0), Vertex(2, 0), Vertex(3, 0), Vertex(4, 0)}, false, "Open");
     std::vector<int> upTo13, upTo16;
     for (int i = 2; i <= 13; ++i) {
         upTo13.push_back(i);
