@@ -23,3 +23,9 @@ add_executable(bake_units_test
 target_include_directories(bake_units_test PRIVATE ${CMAKE_SOURCE_DIR}/mask_effect)
 target_link_libraries(bake_units_test PRIVATE host_core GTest::gtest_main project_warnings)
 gtest_discover_tests(bake_units_test)
+
+# The command-line sample: a point edited at a frame, then the sliced keyframe bake.
+add_test(NAME aehost_bake COMMAND aehost bake $<TARGET_FILE:Mask_Velmora_win>)
+set_tests_properties(aehost_bake PROPERTIES
+    PASS_REGULAR_EXPRESSION "mask after : \\(200, 100\\) \\(480, 120\\).*slice 13: 51 keys.*mask path keys: 51, from 1.00 s to 3.00 s"
+    FAIL_REGULAR_EXPRESSION "left obtained:|violation:|error -?[1-9]")
