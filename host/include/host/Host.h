@@ -115,6 +115,8 @@ public:
     std::function<void(PF_Cmd, const PF_OutData&)> inspect_out_data;
 
 private:
+    friend class GeneralPlugins; // pushes its hook calls onto calls_ like an effect command
+
     void installSuites();
 
     Project project_;
