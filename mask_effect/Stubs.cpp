@@ -9,14 +9,14 @@ PF_Err SequenceSetup(PF_InData* /*in_data*/, PF_OutData* /*out_data*/, PF_ParamD
 }
 
 // STUB: SequenceResetup, until the sequence data handlers land.
-PF_Err SequenceResetup(PF_InData* /*in_data*/, PF_OutData* /*out_data*/,
-                       PF_ParamDef* /*params*/[], PF_LayerDef* /*output*/) {
+PF_Err SequenceResetup(PF_InData* /*in_data*/, PF_OutData* /*out_data*/, PF_ParamDef* /*params*/[],
+                       PF_LayerDef* /*output*/) {
     return PF_Err_NONE;
 }
 
 // STUB: SequenceSetdown, until the sequence data handlers land.
-PF_Err SequenceSetdown(PF_InData* /*in_data*/, PF_OutData* /*out_data*/,
-                       PF_ParamDef* /*params*/[], PF_LayerDef* /*output*/) {
+PF_Err SequenceSetdown(PF_InData* /*in_data*/, PF_OutData* /*out_data*/, PF_ParamDef* /*params*/[],
+                       PF_LayerDef* /*output*/) {
     return PF_Err_NONE;
 }
 

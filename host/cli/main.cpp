@@ -13,7 +13,8 @@ using Command = int (*)(const std::vector<std::string>&);
 
 const std::map<std::string, std::pair<Command, const char*>>& Commands() {
     static const std::map<std::string, std::pair<Command, const char*>> commands = {
-        {"info", {&RunInfo, "info <effect module>   load an effect and show what the host received"}},
+        {"info",
+         {&RunInfo, "info <effect module>   load an effect and show what the host received"}},
     };
     return commands;
 }

@@ -58,20 +58,27 @@ PF_Err CheckinParam(PF_ProgPtr effect_ref, PF_ParamDef* param) {
     return PF_Err_NONE;
 }
 
-PF_Err Abort(PF_ProgPtr) { return PF_Err_NONE; }
-PF_Err Progress(PF_ProgPtr, A_long, A_long) { return PF_Err_NONE; }
+PF_Err Abort(PF_ProgPtr) {
+    return PF_Err_NONE;
+}
+PF_Err Progress(PF_ProgPtr, A_long, A_long) {
+    return PF_Err_NONE;
+}
 
 void CopyPixel(const PF_EffectWorld& src, int sx, int sy, PF_EffectWorld& dst, int dx, int dy) {
     const bool sdeep = src.world_flags & PF_WorldFlag_DEEP;
     const bool ddeep = dst.world_flags & PF_WorldFlag_DEEP;
-    const auto* sp = static_cast<const A_u_char*>(src.data) + sy * src.rowbytes + sx * (sdeep ? 8 : 4);
+    const auto* sp =
+        static_cast<const A_u_char*>(src.data) + sy * src.rowbytes + sx * (sdeep ? 8 : 4);
     auto* dp = static_cast<A_u_char*>(dst.data) + dy * dst.rowbytes + dx * (ddeep ? 8 : 4);
     if (sdeep == ddeep) {
         std::memcpy(dp, sp, sdeep ? 8 : 4);
     } else if (sdeep) {
         PF_Pixel16 p;
         std::memcpy(&p, sp, 8);
-        auto n = [](A_u_short c) { return static_cast<A_u_char>((std::min<int>(c, 32768) * 255 + 16384) / 32768); };
+        auto n = [](A_u_short c) {
+            return static_cast<A_u_char>((std::min<int>(c, 32768) * 255 + 16384) / 32768);
+        };
         PF_Pixel q{n(p.alpha), n(p.red), n(p.green), n(p.blue)};
         std::memcpy(dp, &q, 4);
     } else {
@@ -97,8 +104,8 @@ PF_Err Copy(PF_ProgPtr effect_ref, PF_EffectWorld* src, PF_EffectWorld* dst, PF_
         for (int y = 0; y < h; ++y) {
             for (int x = 0; x < w; ++x) {
                 const int sx = s.left + x, sy = s.top + y, dx = d.left + x, dy = d.top + y;
-                if (sx < 0 || sy < 0 || sx >= src->width || sy >= src->height || dx < 0 ||
-                    dy < 0 || dx >= dst->width || dy >= dst->height) {
+                if (sx < 0 || sy < 0 || sx >= src->width || sy >= src->height || dx < 0 || dy < 0 ||
+                    dx >= dst->width || dy >= dst->height) {
                     continue;
                 }
                 CopyPixel(*src, sx, sy, *dst, dx, dy);
@@ -146,10 +153,17 @@ A_long AnsiSprintf(A_char* buffer, const A_char* format, ...) {
     return n;
 }
 
-A_char* AnsiStrcpy(A_char* dest, const A_char* src) { return std::strcpy(dest, src); }
+A_char* AnsiStrcpy(A_char* dest, const A_char* src) {
+    return std::strcpy(dest, src);
+}
 
-PF_UtilCallbacks g_utils = {&Copy,          &NewHandle,     &LockHandle, &UnlockHandle,
-                            &DisposeHandle, &GetHandleSize, {&AnsiSprintf, &AnsiStrcpy}};
+PF_UtilCallbacks g_utils = {&Copy,
+                            &NewHandle,
+                            &LockHandle,
+                            &UnlockHandle,
+                            &DisposeHandle,
+                            &GetHandleSize,
+                            {&AnsiSprintf, &AnsiStrcpy}};
 
 } // namespace
 
@@ -157,8 +171,8 @@ void FillInData(Host& host, EffectModule& module, EffectInstance* instance,
                 const RenderOptions* render, PF_InData& in) {
     in.inter = PF_InteractCallbacks{&CheckoutParam, &CheckinParam, &AddParam, &Abort, &Progress};
     in.utils = &g_utils;
-    in.effect_ref = instance ? reinterpret_cast<PF_ProgPtr>(instance)
-                             : reinterpret_cast<PF_ProgPtr>(&module);
+    in.effect_ref =
+        instance ? reinterpret_cast<PF_ProgPtr>(instance) : reinterpret_cast<PF_ProgPtr>(&module);
     in.version_major = 13;
     in.version_minor = 28;
     in.pica_basicP = host.basicSuite();
@@ -171,7 +185,8 @@ void FillInData(Host& host, EffectModule& module, EffectInstance* instance,
     const Layer& layer = *instance->layer;
     const Comp& comp = *layer.comp;
     in.num_params = static_cast<A_long>(instance->params.size());
-    const Time layer_time = render && render->time ? *render->time : layer.toLayerTime(comp.current_time);
+    const Time layer_time =
+        render && render->time ? *render->time : layer.toLayerTime(comp.current_time);
     const Time t = layer_time.rescaled(comp.time_scale);
     in.current_time = static_cast<A_long>(t.value);
     in.time_scale = comp.time_scale;

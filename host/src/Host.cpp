@@ -26,18 +26,30 @@ A_Boolean BasicIsEqual(const char* a, const char* b) {
 
 const char* CommandName(PF_Cmd cmd) {
     switch (cmd) {
-    case PF_Cmd_ABOUT: return "ABOUT";
-    case PF_Cmd_GLOBAL_SETUP: return "GLOBAL_SETUP";
-    case PF_Cmd_GLOBAL_SETDOWN: return "GLOBAL_SETDOWN";
-    case PF_Cmd_PARAMS_SETUP: return "PARAMS_SETUP";
-    case PF_Cmd_SEQUENCE_SETUP: return "SEQUENCE_SETUP";
-    case PF_Cmd_SEQUENCE_RESETUP: return "SEQUENCE_RESETUP";
-    case PF_Cmd_SEQUENCE_SETDOWN: return "SEQUENCE_SETDOWN";
-    case PF_Cmd_RENDER: return "RENDER";
-    case PF_Cmd_USER_CHANGED_PARAM: return "USER_CHANGED_PARAM";
-    case PF_Cmd_UPDATE_PARAMS_UI: return "UPDATE_PARAMS_UI";
-    case PF_Cmd_QUERY_DYNAMIC_FLAGS: return "QUERY_DYNAMIC_FLAGS";
-    default: return "command";
+    case PF_Cmd_ABOUT:
+        return "ABOUT";
+    case PF_Cmd_GLOBAL_SETUP:
+        return "GLOBAL_SETUP";
+    case PF_Cmd_GLOBAL_SETDOWN:
+        return "GLOBAL_SETDOWN";
+    case PF_Cmd_PARAMS_SETUP:
+        return "PARAMS_SETUP";
+    case PF_Cmd_SEQUENCE_SETUP:
+        return "SEQUENCE_SETUP";
+    case PF_Cmd_SEQUENCE_RESETUP:
+        return "SEQUENCE_RESETUP";
+    case PF_Cmd_SEQUENCE_SETDOWN:
+        return "SEQUENCE_SETDOWN";
+    case PF_Cmd_RENDER:
+        return "RENDER";
+    case PF_Cmd_USER_CHANGED_PARAM:
+        return "USER_CHANGED_PARAM";
+    case PF_Cmd_UPDATE_PARAMS_UI:
+        return "UPDATE_PARAMS_UI";
+    case PF_Cmd_QUERY_DYNAMIC_FLAGS:
+        return "QUERY_DYNAMIC_FLAGS";
+    default:
+        return "command";
     }
 }
 
@@ -75,7 +87,9 @@ Host& Host::current() {
     return *g_current;
 }
 
-void Host::installSuites() { InstallAllSuites(suites_); }
+void Host::installSuites() {
+    InstallAllSuites(suites_);
+}
 
 EffectModule& Host::loadEffect(const std::string& path, const std::string& match_name,
                                const std::string& display_name) {
@@ -194,8 +208,10 @@ PF_Err Host::sendCommand(EffectModule& module, EffectInstance* instance, PF_Cmd 
 
 Image Host::render(EffectInstance& instance, const RenderOptions& options, PF_Err* err) {
     const Layer& layer = *instance.layer;
-    const int w = static_cast<int>((layer.source.width() + options.downsample_x - 1) / options.downsample_x);
-    const int h = static_cast<int>((layer.source.height() + options.downsample_y - 1) / options.downsample_y);
+    const int w =
+        static_cast<int>((layer.source.width() + options.downsample_x - 1) / options.downsample_x);
+    const int h =
+        static_cast<int>((layer.source.height() + options.downsample_y - 1) / options.downsample_y);
     Image out(w, h, options.deep);
     PF_EffectWorld world = out.world();
     PF_Err e = sendCommand(*instance.module, &instance, PF_Cmd_RENDER, nullptr, &world, &options);
@@ -261,14 +277,16 @@ std::vector<std::string> Host::leftObtained() const {
         if (t->kind == HandleKind::PfHandle) {
             bool owned_by_instance = false;
             for (const auto& item : project_.items) {
-                if (!item->comp) continue;
+                if (!item->comp)
+                    continue;
                 for (const auto& layer : item->comp->layers) {
                     for (const auto& fx : layer->effects) {
                         owned_by_instance |= (fx->sequence_data == &t->pf->block);
                     }
                 }
             }
-            if (owned_by_instance) continue;
+            if (owned_by_instance)
+                continue;
         }
         out.push_back(std::string(kindName(t->kind)) + " from " + t->origin);
     }
@@ -291,7 +309,8 @@ std::vector<std::string> Host::violations() const {
 
 void Host::checkAfterCall(const char* what) {
     for (const std::string& left : leftObtained()) {
-        after_call_problems_.push_back(std::string("after ") + what + ": " + left + " left obtained");
+        after_call_problems_.push_back(std::string("after ") + what + ": " + left +
+                                       " left obtained");
     }
     if (records_.open_undo_groups != 0) {
         after_call_problems_.push_back(std::string("after ") + what + ": " +

@@ -2,6 +2,8 @@
 
 namespace host {
 
-A_Err Host::performHostCommand(AEGP_Command) { return A_Err_NONE; }
+A_Err Host::performHostCommand(AEGP_Command) {
+    return A_Err_NONE;
+}
 
 } // namespace host

@@ -17,7 +17,9 @@ void Image::fill(PF_Pixel colour) {
         for (int x = 0; x < width_; ++x) {
             if (deep_) {
                 auto* p = reinterpret_cast<PF_Pixel16*>(data() + y * rowbytes_ + x * 8);
-                auto widen = [](A_u_char c) { return static_cast<A_u_short>((c * 32768 + 127) / 255); };
+                auto widen = [](A_u_char c) {
+                    return static_cast<A_u_short>((c * 32768 + 127) / 255);
+                };
                 *p = PF_Pixel16{widen(colour.alpha), widen(colour.red), widen(colour.green),
                                 widen(colour.blue)};
             } else {

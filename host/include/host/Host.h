@@ -15,8 +15,8 @@
 #include <deque>
 #include <functional>
 #include <map>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,10 +31,10 @@ struct CallContext {
 };
 
 struct RenderOptions {
-    std::optional<Time> time;       // layer time; default: the comp's current time
-    A_u_long downsample_x = 1;      // denominators of the downsample factors
+    std::optional<Time> time;  // layer time; default: the comp's current time
+    A_u_long downsample_x = 1; // denominators of the downsample factors
     A_u_long downsample_y = 1;
-    bool deep = false;              // 16 bits a channel
+    bool deep = false; // 16 bits a channel
 };
 
 class Host {

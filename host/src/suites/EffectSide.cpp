@@ -20,7 +20,9 @@ A_long AnsiSprintf(A_char* buffer, const A_char* format, ...) {
     return n;
 }
 
-A_char* AnsiStrcpy(A_char* dest, const A_char* src) { return std::strcpy(dest, src); }
+A_char* AnsiStrcpy(A_char* dest, const A_char* src) {
+    return std::strcpy(dest, src);
+}
 
 PF_Err InfoDrawText(const A_char* line1, const A_char* line2) {
     return HostCall("PF_InfoDrawText", [&](Host& host) -> A_Err {

@@ -21,9 +21,9 @@ void InstallEffectSuite(SuiteRegistry&);
 void InstallStreamSuite(SuiteRegistry&);
 void InstallDynamicStreamSuite(SuiteRegistry&);
 void InstallKeyframeSuite(SuiteRegistry&);
-void InstallMaskSuites(SuiteRegistry&);       // Layer Mask, Mask Outline
-void InstallProjectSuites(SuiteRegistry&);    // Proj, Item, Comp, Layer, Camera, Collection
-void InstallCommandSuites(SuiteRegistry&);    // Command, Register
+void InstallMaskSuites(SuiteRegistry&);    // Layer Mask, Mask Outline
+void InstallProjectSuites(SuiteRegistry&); // Proj, Item, Comp, Layer, Camera, Collection
+void InstallCommandSuites(SuiteRegistry&); // Command, Register
 
 template <typename Table>
 void AddUnderVersions(SuiteRegistry& registry, const char* name, const Table* table,
@@ -43,7 +43,11 @@ AEGP_MaskRefH NewMaskHandle(Host& host, Mask& mask, const char* origin);
 AEGP_MemHandle NewMemHandle(Host& host, const std::string& text, const char* origin);
 // The instance behind an effect handle, or null (a violation is recorded).
 EffectInstance* EffectOf(Host& host, AEGP_EffectRefH effect, const char* call);
-Stream* StreamOf(Host& host, AEGP_StreamRefH stream, const char* call, StreamTarget* target = nullptr);
+Stream* StreamOf(Host& host, AEGP_StreamRefH stream, const char* call,
+                 StreamTarget* target = nullptr);
+
+// The distance of the default camera to the image plane (no camera in the comp).
+double DefaultCameraDistance(const Comp& comp);
 
 // Stream values: a mask value gets a new outline handle (released by AEGP_DisposeStreamValue).
 void FillStreamValue(Host& host, StreamKind kind, const Value& v, AEGP_StreamVal2& out,
