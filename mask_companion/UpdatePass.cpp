@@ -172,7 +172,7 @@ A_Err GetTargetComp(const AEGP_SuiteHandler& suites, const Request& request, AEG
         }
         if (err.ok() && request.comp != nullptr) {
             bool held = request.comp == active;
-            // A failed look-up proves nothing: the recorded comp then stays recorded.
+            // A failed look-up proves nothing: the active comp stays the target.
             if (held || ProjectHoldsComp(suites, request.comp, &held) == A_Err_NONE) {
                 if (held) {
                     *compPH = request.comp;
