@@ -11,8 +11,8 @@
 enum MaskVelmoraParam {
     MV_INPUT = 0,
     MV_MASK_PATH = 1,
-    MV_FIRST_VERTEX_PARAM =
-        2, // In Tangent 1; vertex n: 3n-1 in tangent, 3n point, 3n+1 out tangent
+    // Vertex n (1 to 100): 3n-1 in tangent, 3n point, 3n+1 out tangent.
+    MV_FIRST_VERTEX_PARAM = 2,
     MV_LAST_VERTEX_PARAM = 301,
     MV_INDEX = 302,
     MV_PATH_MODE = 303,

@@ -1,10 +1,9 @@
 #include "EffectCallbacks.h"
 
 #include "ParamValues.h"
+#include "suites/Suites.h"
 
 #include <algorithm>
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 
 namespace host {
@@ -51,6 +50,7 @@ PF_Err CheckoutParam(PF_ProgPtr effect_ref, PF_ParamIndex index, A_long what_tim
 PF_Err CheckinParam(PF_ProgPtr effect_ref, PF_ParamDef* param) {
     // Not counted as a fallible call: a check-in always balances, also after a failed checkout.
     Host& host = Host::current();
+    host.faults().note("checkin_param");
     if (host.instanceFor(effect_ref) == nullptr) {
         return PF_Err_BAD_CALLBACK_PARAM;
     }
@@ -145,25 +145,13 @@ A_u_longlong GetHandleSize(PF_Handle h) {
     return t ? t->pf->bytes.size() : 0;
 }
 
-A_long AnsiSprintf(A_char* buffer, const A_char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    const int n = std::vsprintf(buffer, format, args);
-    va_end(args);
-    return n;
-}
-
-A_char* AnsiStrcpy(A_char* dest, const A_char* src) {
-    return std::strcpy(dest, src);
-}
-
 PF_UtilCallbacks g_utils = {&Copy,
                             &NewHandle,
                             &LockHandle,
                             &UnlockHandle,
                             &DisposeHandle,
                             &GetHandleSize,
-                            {&AnsiSprintf, &AnsiStrcpy}};
+                            {&HostSprintf, &HostStrcpy}};
 
 } // namespace
 

@@ -24,6 +24,11 @@ A_Boolean BasicIsEqual(const char* a, const char* b) {
     return (a && b && std::strcmp(a, b) == 0) ? TRUE : FALSE;
 }
 
+// return_msg need not be terminated: read at most its size.
+std::string MessageText(const PF_OutData& out) {
+    return std::string(out.return_msg, strnlen(out.return_msg, sizeof out.return_msg));
+}
+
 const char* CommandName(PF_Cmd cmd) {
     switch (cmd) {
     case PF_Cmd_ABOUT:
@@ -152,6 +157,11 @@ PF_Err Host::sendCommand(EffectModule& module, EffectInstance* instance, PF_Cmd 
     FillInData(*this, module, instance, render, in_data);
     out_data.sequence_data = in_data.sequence_data;
     out_data.num_params = 0;
+    if (cmd != PF_Cmd_GLOBAL_SETUP) {
+        // The flags as global set-up (or the last dynamic-flags query) left them.
+        out_data.out_flags = module.out_flags;
+        out_data.out_flags2 = module.out_flags2;
+    }
     if (prepare_out_data) {
         prepare_out_data(cmd, out_data);
     }
@@ -177,7 +187,7 @@ PF_Err Host::sendCommand(EffectModule& module, EffectInstance* instance, PF_Cmd 
     }
     switch (cmd) {
     case PF_Cmd_ABOUT:
-        records_.about.emplace_back(out_data.return_msg);
+        records_.about.emplace_back(MessageText(out_data));
         break;
     case PF_Cmd_GLOBAL_SETUP:
         module.version = out_data.my_version;
@@ -197,7 +207,7 @@ PF_Err Host::sendCommand(EffectModule& module, EffectInstance* instance, PF_Cmd 
         instance->sequence_data = out_data.sequence_data;
     }
     if ((out_data.out_flags & PF_OutFlag_DISPLAY_ERROR_MESSAGE) && cmd != PF_Cmd_ABOUT) {
-        records_.messages.emplace_back(out_data.return_msg);
+        records_.messages.emplace_back(MessageText(out_data));
     }
     if (calls_.empty()) {
         checkAfterCall(CommandName(cmd));

@@ -22,9 +22,9 @@ typedef float PF_FpShort;
 typedef A_u_long PF_PathID;
 typedef A_long PF_PathIndex;
 typedef A_long PF_PathVertexIndex;
-typedef struct _PF_PathOutline* PF_PathOutlinePtr;
-typedef struct _PF_ProgressInfo* PF_ProgPtr; // the effect instance, as the host knows it
-typedef void** PF_Handle;                    // *handle is the block; it never moves while held
+typedef struct PF_PathOutlineOpaque* PF_PathOutlinePtr;
+typedef struct PF_ProgressInfoOpaque* PF_ProgPtr; // the effect instance, as the host knows it
+typedef void** PF_Handle;                         // *handle is the block; it never moves while held
 
 enum {
     PF_Err_NONE = 0,

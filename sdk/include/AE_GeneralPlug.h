@@ -28,22 +28,22 @@ typedef A_u_longlong AEGP_MemSize;
 typedef A_long AEGP_DynStreamFlags;
 typedef A_long AEGP_LayerFlags;
 
-typedef struct _AEGP_GlobalRefcon* AEGP_GlobalRefcon;
-typedef struct _AEGP_CommandRefcon* AEGP_CommandRefcon;
-typedef struct _AEGP_UpdateMenuRefcon* AEGP_UpdateMenuRefcon;
-typedef struct _AEGP_IdleRefcon* AEGP_IdleRefcon;
+typedef struct AEGP_GlobalRefconOpaque* AEGP_GlobalRefcon;
+typedef struct AEGP_CommandRefconOpaque* AEGP_CommandRefcon;
+typedef struct AEGP_UpdateMenuRefconOpaque* AEGP_UpdateMenuRefcon;
+typedef struct AEGP_IdleRefconOpaque* AEGP_IdleRefcon;
 
-typedef struct _AEGP_Project* AEGP_ProjectH;
-typedef struct _AEGP_Item* AEGP_ItemH;
-typedef struct _AEGP_Comp* AEGP_CompH;
-typedef struct _AEGP_Layer* AEGP_LayerH;
-typedef struct _AEGP_EffectRef* AEGP_EffectRefH;
-typedef struct _AEGP_StreamRef* AEGP_StreamRefH;
-typedef struct _AEGP_MaskRef* AEGP_MaskRefH;
-typedef struct _AEGP_MaskOutlineVal* AEGP_MaskOutlineValH;
-typedef struct _AEGP_AddKeyframesInfo* AEGP_AddKeyframesInfoH;
-typedef struct _AEGP_Collection2* AEGP_Collection2H;
-typedef struct _AEGP_MemHandle* AEGP_MemHandle;
+typedef struct AEGP_ProjectOpaque* AEGP_ProjectH;
+typedef struct AEGP_ItemOpaque* AEGP_ItemH;
+typedef struct AEGP_CompOpaque* AEGP_CompH;
+typedef struct AEGP_LayerOpaque* AEGP_LayerH;
+typedef struct AEGP_EffectRefOpaque* AEGP_EffectRefH;
+typedef struct AEGP_StreamRefOpaque* AEGP_StreamRefH;
+typedef struct AEGP_MaskRefOpaque* AEGP_MaskRefH;
+typedef struct AEGP_MaskOutlineValOpaque* AEGP_MaskOutlineValH;
+typedef struct AEGP_AddKeyframesInfoOpaque* AEGP_AddKeyframesInfoH;
+typedef struct AEGP_Collection2Opaque* AEGP_Collection2H;
+typedef struct AEGP_MemHandleOpaque* AEGP_MemHandle;
 
 typedef struct {
     A_char data[32];

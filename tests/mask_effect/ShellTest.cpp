@@ -92,8 +92,8 @@ protected:
         return out;
     }
 
-    // Sends one command with the out data preset by `preset` and returns what the effect left
-    // in it.
+    // Sends one command with its out data preset by `preset`; `seen` receives what the effect
+    // left in it.
     PF_Err send(host::EffectModule& module, host::EffectInstance* instance, PF_Cmd cmd,
                 const std::function<void(PF_OutData&)>& preset, PF_OutData& seen) {
         host.prepare_out_data = [&](PF_Cmd c, PF_OutData& out) {
@@ -184,16 +184,22 @@ TEST_P(MaskVelmoraShell, GlobalSetupAssignsFlags2AndAddsOutFlags) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.out_flags2);
-        host::EffectModule& module = load();
         PF_OutData seen{};
-        const PF_Err err = send(
-            module, nullptr, PF_Cmd_GLOBAL_SETUP,
-            [&](PF_OutData& out) {
+        host.prepare_out_data = [&](PF_Cmd cmd, PF_OutData& out) {
+            if (cmd == PF_Cmd_GLOBAL_SETUP) {
                 out.out_flags = c.out_flags;
                 out.out_flags2 = c.out_flags2;
-            },
-            seen);
-        EXPECT_EQ(err, PF_Err_NONE);
+            }
+        };
+        host.inspect_out_data = [&](PF_Cmd cmd, const PF_OutData& out) {
+            if (cmd == PF_Cmd_GLOBAL_SETUP) {
+                seen = out;
+            }
+        };
+        const host::EffectModule& module = load();
+        host.prepare_out_data = nullptr;
+        host.inspect_out_data = nullptr;
+        EXPECT_EQ(module.global_setup_err, PF_Err_NONE);
         EXPECT_EQ(seen.out_flags, c.out_flags | kGlobalOutFlags);
         EXPECT_EQ(seen.out_flags2, 7);
         EXPECT_EQ(seen.my_version, 0x100001U);

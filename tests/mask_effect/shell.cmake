@@ -1,6 +1,11 @@
 # The mask effect's shell (entry, set-up, parameter layout) through the stand-in host, for both
-# flavours of the module. Included by tests/CMakeLists.txt.
-add_executable(mask_effect_shell_test ${CMAKE_CURRENT_LIST_DIR}/ShellTest.cpp)
+# flavours of the module, and the shared numConvert. Included by tests/CMakeLists.txt.
+add_executable(mask_effect_shell_test
+    ${CMAKE_CURRENT_LIST_DIR}/ShellTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/NumConvertTest.cpp
+    # numConvert is a shared source file, compiled into each module that uses it.
+    ${CMAKE_SOURCE_DIR}/mask_effect/NumConvert.cpp)
+target_include_directories(mask_effect_shell_test PRIVATE ${CMAKE_SOURCE_DIR}/mask_effect)
 target_link_libraries(mask_effect_shell_test PRIVATE host_core GTest::gmock GTest::gtest_main
                                                      project_warnings)
 target_compile_definitions(mask_effect_shell_test PRIVATE

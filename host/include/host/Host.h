@@ -140,10 +140,12 @@ private:
 // from reaching the plug-in.
 template <typename Body> A_Err HostCall(const char* name, Body&& body) noexcept {
     try {
-        if (A_Err injected = Host::current().faults().enter(name)) {
-            return injected;
+        const Faults::Verdict verdict = Host::current().faults().enter(name);
+        if (verdict.before != A_Err_NONE) {
+            return verdict.before;
         }
-        return body(Host::current());
+        const A_Err result = body(Host::current());
+        return verdict.after != A_Err_NONE ? verdict.after : result;
     } catch (...) {
         return A_Err_GENERIC;
     }

@@ -46,6 +46,10 @@ EffectInstance* EffectOf(Host& host, AEGP_EffectRefH effect, const char* call);
 Stream* StreamOf(Host& host, AEGP_StreamRefH stream, const char* call,
                  StreamTarget* target = nullptr);
 
+// The ANSI callbacks, shared by PF_InData's utils and "PF ANSI Suite".
+A_long HostSprintf(A_char* buffer, const A_char* format, ...);
+A_char* HostStrcpy(A_char* dest, const A_char* src);
+
 // The distance of the default camera to the image plane (no camera in the comp).
 double DefaultCameraDistance(const Comp& comp);
 
