@@ -7,7 +7,8 @@ add_executable(companion_test
     ${CMAKE_CURRENT_LIST_DIR}/IdlePassTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/HooksTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ConcurrencyTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ScriptPassTest.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/ScriptPassTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/GeneralPluginsTest.cpp)
 target_include_directories(companion_test PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(companion_test PRIVATE host_core GTest::gmock GTest::gtest_main
                                              project_warnings)
