@@ -50,6 +50,8 @@ protected:
 
 TEST_F(IdleTarget, ActiveCompositionWithoutRequest) {
     EXPECT_EQ(IdleScripts(), 3);
+    // The hook leaves the host's sleep value as it was handed over.
+    EXPECT_EQ(h.general().idleHooks().at(0).sleep, host::GeneralPlugins::kIdleSleep);
 }
 
 TEST_F(IdleTarget, RecordedCompositionFirstThenActiveAgain) {
