@@ -65,31 +65,6 @@ PF_Err Progress(PF_ProgPtr, A_long, A_long) {
     return PF_Err_NONE;
 }
 
-void CopyPixel(const PF_EffectWorld& src, int sx, int sy, PF_EffectWorld& dst, int dx, int dy) {
-    const bool sdeep = src.world_flags & PF_WorldFlag_DEEP;
-    const bool ddeep = dst.world_flags & PF_WorldFlag_DEEP;
-    const auto* sp =
-        static_cast<const A_u_char*>(src.data) + sy * src.rowbytes + sx * (sdeep ? 8 : 4);
-    auto* dp = static_cast<A_u_char*>(dst.data) + dy * dst.rowbytes + dx * (ddeep ? 8 : 4);
-    if (sdeep == ddeep) {
-        std::memcpy(dp, sp, sdeep ? 8 : 4);
-    } else if (sdeep) {
-        PF_Pixel16 p;
-        std::memcpy(&p, sp, 8);
-        auto n = [](A_u_short c) {
-            return static_cast<A_u_char>((std::min<int>(c, 32768) * 255 + 16384) / 32768);
-        };
-        PF_Pixel q{n(p.alpha), n(p.red), n(p.green), n(p.blue)};
-        std::memcpy(dp, &q, 4);
-    } else {
-        PF_Pixel p;
-        std::memcpy(&p, sp, 4);
-        auto w = [](A_u_char c) { return static_cast<A_u_short>((c * 32768 + 127) / 255); };
-        PF_Pixel16 q{w(p.alpha), w(p.red), w(p.green), w(p.blue)};
-        std::memcpy(dp, &q, 8);
-    }
-}
-
 PF_Err Copy(PF_ProgPtr effect_ref, PF_EffectWorld* src, PF_EffectWorld* dst, PF_Rect* src_r,
             PF_Rect* dst_r) {
     return HostCall("copy", [&](Host& host) -> A_Err {
@@ -97,20 +72,7 @@ PF_Err Copy(PF_ProgPtr effect_ref, PF_EffectWorld* src, PF_EffectWorld* dst, PF_
             src->data == nullptr || dst->data == nullptr) {
             return PF_Err_BAD_CALLBACK_PARAM;
         }
-        PF_Rect s = src_r ? *src_r : PF_Rect{0, 0, src->width, src->height};
-        PF_Rect d = dst_r ? *dst_r : PF_Rect{0, 0, dst->width, dst->height};
-        const int w = std::min(s.right - s.left, d.right - d.left);
-        const int h = std::min(s.bottom - s.top, d.bottom - d.top);
-        for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < w; ++x) {
-                const int sx = s.left + x, sy = s.top + y, dx = d.left + x, dy = d.top + y;
-                if (sx < 0 || sy < 0 || sx >= src->width || sy >= src->height || dx < 0 || dy < 0 ||
-                    dx >= dst->width || dy >= dst->height) {
-                    continue;
-                }
-                CopyPixel(*src, sx, sy, *dst, dx, dy);
-            }
-        }
+        CopyWorld(*src, src_r, *dst, dst_r);
         return PF_Err_NONE;
     });
 }
@@ -202,16 +164,8 @@ void BuildParams(Host&, EffectInstance& instance, const PF_InData& in_data,
     const int w = static_cast<int>((layer.source.width() + dx - 1) / dx);
     const int h = static_cast<int>((layer.source.height() + dy - 1) / dy);
     input = Image(w, h, deep);
-    Image src = layer.source;
-    PF_EffectWorld sw = src.world();
     PF_EffectWorld iw = input.world();
-    if (sw.data != nullptr && iw.data != nullptr) {
-        for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < w; ++x) {
-                CopyPixel(sw, static_cast<int>(x * dx), static_cast<int>(y * dy), iw, x, y);
-            }
-        }
-    }
+    SampleWorld(instance.layer->source.world(), dx, dy, iw);
     if (!defs.empty()) {
         defs[0].u.ld = input.world();
     }

@@ -4,6 +4,7 @@
 #include "ParamValues.h"
 #include "suites/Suites.h"
 
+#include <chrono>
 #include <cstring>
 #include <sstream>
 #include <stdexcept>
@@ -179,7 +180,13 @@ PF_Err Host::sendCommand(EffectModule& module, EffectInstance* instance, PF_Cmd 
     params.push_back(nullptr);
 
     calls_.push_back(CallContext{&module, instance, &in_data, &out_data});
+    if (on_command) {
+        on_command(instance, cmd, extra);
+    }
+    const auto started = std::chrono::steady_clock::now();
     const PF_Err err = module.entry()(cmd, &in_data, &out_data, params.data(), output, extra);
+    last_entry_seconds_ =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     calls_.pop_back();
 
     if (inspect_out_data) {

@@ -159,8 +159,10 @@ TEST_P(MaskVelmoraShell, HandledSelectorsReachTheirHandlers) {
     host::EffectInstance& instance = apply(module); // sequence set-up, update, query
     EXPECT_EQ(delta(counts(), before)[0], mac() ? 300 : 301);
 
+    host::Image frame(64, 48, false); // render copies its input into an output world
+    PF_EffectWorld output = frame.world();
     for (PF_Cmd cmd : {PF_Cmd_SEQUENCE_RESETUP, PF_Cmd_RENDER, PF_Cmd_SEQUENCE_SETDOWN}) {
-        EXPECT_EQ(host.sendCommand(module, &instance, cmd), PF_Err_NONE) << cmd;
+        EXPECT_EQ(host.sendCommand(module, &instance, cmd, nullptr, &output), PF_Err_NONE) << cmd;
     }
     PF_UserChangedParamExtra extra{306};
     EXPECT_EQ(host.sendCommand(module, &instance, PF_Cmd_USER_CHANGED_PARAM, &extra), PF_Err_NONE);

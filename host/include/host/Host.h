@@ -72,6 +72,9 @@ public:
                        const RenderOptions* render = nullptr);
     // Renders the instance's layer through it and returns the output.
     Image render(EffectInstance& instance, const RenderOptions& options, PF_Err* err = nullptr);
+    // The wall time of the effect's entry point in the last command sent, in seconds: the
+    // plug-in's own time, without the host's preparation of the call.
+    [[nodiscard]] double lastEntrySeconds() const { return last_entry_seconds_; }
 
     // A user sets a parameter (at the comp's current time); a supervised one is reported to the
     // effect as PF_Cmd_USER_CHANGED_PARAM right away, then queued reports are delivered.
@@ -113,6 +116,9 @@ public:
     // look at what it returned.
     std::function<void(PF_Cmd, PF_OutData&)> prepare_out_data;
     std::function<void(PF_Cmd, const PF_OutData&)> inspect_out_data;
+    // Test hook inside every effect command, just before the entry point runs (the call is in
+    // progress: what the hook does happens as if the effect did it).
+    std::function<void(EffectInstance*, PF_Cmd, void* extra)> on_command;
 
 private:
     friend class GeneralPlugins; // pushes its hook calls onto calls_ like an effect command
@@ -131,6 +137,7 @@ private:
     std::vector<CallContext> calls_;
     std::deque<std::pair<EffectInstance*, int>> reports_;
     bool delivering_ = false;
+    double last_entry_seconds_ = 0.0;
     AEGP_PluginID next_plugin_id_ = 1;
     std::vector<std::string> after_call_problems_;
     std::map<const PF_ParamDef*, PF_ParamIndex> checkouts_;

@@ -85,6 +85,8 @@ struct Param {
     PF_ParamDef def{};
     std::string popup_names; // owned copy of the popup or button text the definition points at
     Stream stream;
+    // The host has no stream for it: AEGP_GetNewEffectStreamByIndex gives null and no error.
+    bool no_stream = false;
 };
 
 struct EffectInstance {

@@ -123,6 +123,9 @@ A_Err GetNewEffectStreamByIndex(AEGP_PluginID, AEGP_EffectRefH effectH, PF_Param
         if (fx == nullptr || index < 0 || index >= static_cast<A_long>(fx->params.size())) {
             return A_Err_PARAMETER;
         }
+        if (fx->params[static_cast<std::size_t>(index)].no_stream) {
+            return A_Err_NONE;
+        }
         StreamTarget target;
         target.owner = StreamTarget::Owner::EffectParam;
         target.effect = fx;
