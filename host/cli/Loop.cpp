@@ -9,6 +9,7 @@
 #include "host/Host.h"
 #include "host/Pipl.h"
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -261,14 +262,11 @@ private:
         for (std::size_t i = m.dialogs; i < r.dialogs.size(); ++i) {
             const host::Dialog& d = r.dialogs[i];
             std::cout << "  " << d.kind << " dialog:\n";
-            std::string line;
-            for (char c : d.text + "\n") {
-                if (c == '\n') {
-                    std::cout << "    | " << line << '\n';
-                    line.clear();
-                } else {
-                    line += c;
-                }
+            std::size_t start = 0;
+            while (start < d.text.size()) {
+                const std::size_t end = std::min(d.text.find('\n', start), d.text.size());
+                std::cout << "    | " << d.text.substr(start, end - start) << '\n';
+                start = end + 1;
             }
             if (d.kind == "confirm") {
                 std::cout << "    answered " << (d.answer ? "yes" : "no") << '\n';

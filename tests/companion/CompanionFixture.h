@@ -31,12 +31,6 @@ inline void Set(host::EffectInstance& fx, int index, double value) {
     fx.params.at(static_cast<std::size_t>(index)).stream.value.one_d = value;
 }
 
-// Whether the host's script engine runs scripts in this build.
-inline bool ScriptsRun(host::Host& h) {
-    std::string result, error;
-    return h.scripts().execute("1;", &result, &error) == A_Err_NONE;
-}
-
 class CompanionTest : public ::testing::Test {
 protected:
     void SetUp() override {

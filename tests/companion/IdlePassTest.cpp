@@ -35,8 +35,15 @@ protected:
         Activate(*active);
     }
 
-    // The number of reset scripts of one idle call.
+    // The number of reset scripts of one idle call, every instance at "Baker" 2 again first.
     int IdleScripts() {
+        for (host::Comp* c : {other, recorded, active}) {
+            for (const auto& layer : c->layers) {
+                for (const auto& fx : layer->effects) {
+                    Set(*fx, kBaker, 2);
+                }
+            }
+        }
         const int before = Scripts();
         EXPECT_EQ(h.general().idle(), A_Err_NONE);
         return Scripts() - before;
@@ -184,7 +191,7 @@ TEST_F(CompanionTest, RequestScriptNeedsItsUndoGroup) {
 // The reset step is quiet: its failures are dropped and the pass goes on to the next instance.
 TEST_F(CompanionTest, ResetStepErrorsAreDropped) {
     host::Comp& comp = AddComp("Comp");
-    AddInstances(comp, 2, 1, 2);
+    const auto instances = AddInstances(comp, 2, 1, 2);
     Activate(comp);
     // The occurrence counts the calls of one idle call; the first quiet span is the target's.
     struct Case {
@@ -201,6 +208,9 @@ TEST_F(CompanionTest, ResetStepErrorsAreDropped) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.call) + " " + std::to_string(c.occurrence));
+        for (host::EffectInstance* fx : instances) {
+            Set(*fx, kBaker, 2);
+        }
         h.faults().failCall(c.call, c.occurrence, A_Err_GENERIC);
         const int before = Scripts();
         EXPECT_EQ(h.general().idle(), c.result);

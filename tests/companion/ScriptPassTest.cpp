@@ -1,5 +1,5 @@
 // What the companion's scripts do to the project: "Baker" through the idle and command passes,
-// the render check dialog and the update-all command. These need the host's script engine.
+// the render check dialog and the update-all command, run by the host's script engine.
 #include "CompanionFixture.h"
 
 #include <gmock/gmock.h>
@@ -15,9 +15,6 @@ class ScriptPass : public CompanionTest {
 protected:
     void SetUp() override {
         CompanionTest::SetUp();
-        if (!ScriptsRun(h)) {
-            GTEST_SKIP() << "the host's script engine does not run scripts in this build";
-        }
         comp = &AddComp("Comp");
         Activate(*comp);
     }
@@ -125,9 +122,6 @@ class RenderCheck : public ScriptPass {
 protected:
     void SetUp() override {
         ScriptPass::SetUp();
-        if (IsSkipped()) {
-            return;
-        }
         host::EffectModule& other = h.loadEffect(PROBE_EFFECT_PATH, "VYN Other", "Other");
         // Top to bottom: 1 "Never" (at 3), 2 "Twice" (two instances not at 3), 3 "Other"
         // (another effect not at 3), 4 "Plain" (no effects).
