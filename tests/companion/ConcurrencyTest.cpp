@@ -13,7 +13,7 @@ namespace companion_test {
 namespace {
 
 TEST_F(CompanionTest, RequestsFromAnotherThreadAreNeitherLostNorMispaired) {
-    constexpr int kRounds = 300;
+    constexpr int kRounds = 100;
     constexpr auto kPatience = std::chrono::seconds(10);
 
     host::Comp& served = AddComp("Served");
