@@ -26,6 +26,7 @@ constexpr const char* kUsage =
     "  actions, run in order: --menu               choose \"Update Mask Velmora\"\n"
     "                         --command N          the host's command N (e.g. 2161, 2221)\n"
     "                         --param INDEX VALUE  the user sets a parameter of the instance\n"
+    "                                              (a point's x; a mask choice's mask id)\n"
     "                         --render             render the current frame of the instance\n"
     "                         --request            the instance's layer asks for an update";
 constexpr int kBakerParam = 310;
@@ -161,8 +162,20 @@ private:
             }
             {
                 const auto index = static_cast<std::size_t>(action.number);
-                host::Value value = instance_->params[index].stream.value;
-                value.one_d = action.value;
+                const host::Stream& stream = instance_->params[index].stream;
+                host::Value value = stream.value;
+                switch (stream.kind) {
+                case host::StreamKind::TwoD:
+                case host::StreamKind::ThreeD:
+                    value.x = action.value; // a point: its x
+                    break;
+                case host::StreamKind::MaskId:
+                    value.mask_id = static_cast<AEGP_MaskIDVal>(action.value);
+                    break;
+                default:
+                    value.one_d = action.value;
+                    break;
+                }
                 err = host_.userChangeParam(*instance_, static_cast<int>(index), value);
             }
             std::cout << "action: parameter " << action.number << " set to " << action.value
