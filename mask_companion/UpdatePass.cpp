@@ -22,13 +22,16 @@ A_Err ProjectHoldsComp(const AEGP_SuiteHandler& suites, AEGP_CompH comp, bool* f
     AEGP_ItemH item = nullptr;
     err([&] { return suites.ProjSuite8()->AEGP_GetProjectByIndex(0, &project); });
     err([&] { return suites.ItemSuite10()->AEGP_GetFirstProjItem(project, &item); });
-    while (err.ok() && item != nullptr && !*found) {
+    while (err.ok() && item != nullptr) {
         AEGP_ItemType type = AEGP_ItemType_NONE;
         err([&] { return suites.ItemSuite10()->AEGP_GetItemType(item, &type); });
         if (err.ok() && type == AEGP_ItemType_COMP) {
             AEGP_CompH itemComp = nullptr;
             err([&] { return suites.CompSuite9()->AEGP_GetCompFromItem(item, &itemComp); });
             *found = err.ok() && itemComp == comp;
+        }
+        if (*found) {
+            break;
         }
         AEGP_ItemH next = nullptr;
         err([&] { return suites.ItemSuite10()->AEGP_GetNextProjItem(project, item, &next); });
