@@ -206,9 +206,10 @@ bool CameraChanged(const AEGP_SuiteHandler& suites, velmora::ErrorChain& err, PF
     if (seq.cameraZoom != keptZoom) {
         return true;
     }
+    const A_Matrix4 readMatrix = seq.cameraMatrix;
     for (int row = 0; row < 4; ++row) {
         for (int column = 0; column < 4; ++column) {
-            if (seq.cameraMatrix.mat[row][column] != keptMatrix.mat[row][column]) {
+            if (readMatrix.mat[row][column] != keptMatrix.mat[row][column]) {
                 return true;
             }
         }
