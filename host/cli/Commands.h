@@ -5,3 +5,4 @@
 #include <vector>
 
 int RunInfo(const std::vector<std::string>& args);
+int RunRender(const std::vector<std::string>& args);

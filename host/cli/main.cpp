@@ -15,6 +15,9 @@ const std::map<std::string, std::pair<Command, const char*>>& Commands() {
     static const std::map<std::string, std::pair<Command, const char*>> commands = {
         {"info",
          {&RunInfo, "info <effect module>   load an effect and show what the host received"}},
+        {"render",
+         {&RunRender, "render <effect module> [options]   render a frame of the mask effect "
+                      "to a PNG (render --help for options)"}},
     };
     return commands;
 }
