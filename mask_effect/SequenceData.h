@@ -32,7 +32,8 @@ struct SequenceData {
 VELMORA_SEQUENCE_DATA_PACK_END
 
 static_assert(std::endian::native == std::endian::little, "the saved record is little-endian");
-static_assert(std::is_standard_layout_v<SequenceData> && std::is_trivially_copyable_v<SequenceData>);
+static_assert(std::is_standard_layout_v<SequenceData> &&
+              std::is_trivially_copyable_v<SequenceData>);
 static_assert(sizeof(SequenceData) == flavour::kSequenceDataSize);
 static_assert(offsetof(SequenceData, reserved) == 0);
 static_assert(offsetof(SequenceData, sumX) == (flavour::kMac ? 8 : 4));

@@ -69,8 +69,8 @@ std::vector<PF_PathVertex> Hexagon(double cx, double cy, double r) {
         const double a = 2 * std::numbers::pi * k / 6 - std::numbers::pi / 2;
         const double tx = -std::sin(a) * r * 0.25;
         const double ty = std::cos(a) * r * 0.25;
-        vertices.push_back(PF_PathVertex{cx + r * std::cos(a), cy + r * std::sin(a), -tx, -ty, tx,
-                                         ty});
+        vertices.push_back(
+            PF_PathVertex{cx + r * std::cos(a), cy + r * std::sin(a), -tx, -ty, tx, ty});
     }
     return vertices;
 }
@@ -206,8 +206,8 @@ int RunRender(const std::vector<std::string>& args) {
             o.pipl = args[++i];
         } else if (a == "--out" && need(1)) {
             o.out = args[++i];
-        } else if (a == "--move" && need(3) && Number(args[i + 1], n1) &&
-                   Number(args[i + 2], n2) && Number(args[i + 3], n3)) {
+        } else if (a == "--move" && need(3) && Number(args[i + 1], n1) && Number(args[i + 2], n2) &&
+                   Number(args[i + 3], n3)) {
             o.moved = static_cast<int>(n1);
             o.moveX = n2;
             o.moveY = n3;

@@ -93,8 +93,8 @@ void SteppedLine(double x0, double y0, double x1, double y1, PF_EffectWorld* wor
     const auto fy = static_cast<float>(y0);
     const auto tx = static_cast<float>(x1);
     const auto ty = static_cast<float>(y1);
-    const auto len = static_cast<float>(
-        std::hypot(static_cast<double>(fx - tx), static_cast<double>(fy - ty)));
+    const auto len =
+        static_cast<float>(std::hypot(static_cast<double>(fx - tx), static_cast<double>(fy - ty)));
     for (float i = 0.0F; i <= len; i += 1.0F) {
         const float t = i / len;
         const float px = Linear_Interpolate(fx, tx, t);
@@ -210,10 +210,10 @@ TEST(DrawLine, EndsForAnyInputAndWritesOnlyInsideTheWorld) {
         double x0, y0, x1, y1;
     };
     const Case cases[] = {
-        {nan, 5, 10, 5},          {5, 5, 10, nan},        {5, 5, inf, 5},
-        {-inf, 5, inf, 5},        {inf, inf, inf, inf},   {5, 5, 3e38, -3e38},
-        {-3e38, 10, 3e38, 10},    {-1.5e7, 10, 1.5e7, 10}, {-1e30, 20, 1e30, 21},
-        {1e300, 1e300, -1e300, 0}, {10, 10, 10, 5e9},      {-2.2e9, -2.2e9, 2.2e9, 2.2e9},
+        {nan, 5, 10, 5},           {5, 5, 10, nan},         {5, 5, inf, 5},
+        {-inf, 5, inf, 5},         {inf, inf, inf, inf},    {5, 5, 3e38, -3e38},
+        {-3e38, 10, 3e38, 10},     {-1.5e7, 10, 1.5e7, 10}, {-1e30, 20, 1e30, 21},
+        {1e300, 1e300, -1e300, 0}, {10, 10, 10, 5e9},       {-2.2e9, -2.2e9, 2.2e9, 2.2e9},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.x0 << "," << c.y0 << " -> " << c.x1 << "," << c.y1);

@@ -1,8 +1,8 @@
 // The numeric helpers and the camera projection, compiled straight from the effect's sources. The
 // outline truncates their results to pixels, so the cases pin the precision mix where a
 // plausible alternative would land on another pixel.
-#include "Camera.h"
 #include "Geometry.h"
+#include "Camera.h"
 
 #include <gtest/gtest.h>
 

@@ -50,9 +50,8 @@ std::vector<PF_PathVertex> Ring(int count, double cx, double cy, double r) {
     std::vector<PF_PathVertex> ring;
     for (int k = 0; k < count; ++k) {
         const double a = 2 * std::numbers::pi * k / count;
-        ring.push_back(
-            Vertex(cx + r * std::cos(a), cy + r * std::sin(a), -1.5 * std::sin(a), 1.5 * std::cos(a),
-                   1.5 * std::sin(a), -1.5 * std::cos(a)));
+        ring.push_back(Vertex(cx + r * std::cos(a), cy + r * std::sin(a), -1.5 * std::sin(a),
+                              1.5 * std::cos(a), 1.5 * std::sin(a), -1.5 * std::cos(a)));
     }
     return ring;
 }
@@ -81,8 +80,8 @@ TEST_P(Outline, DrawsThePointParametersAsTheMaskCases) {
         A_u_long downsampleX, downsampleY;
         bool deep;
     };
-    const std::vector<PF_PathVertex> curved = {Vertex(8, 8, 0, -6, 0, 6), Vertex(50, 10, 6, 0, -6, 0),
-                                               Vertex(30, 40, 9, 3, -9, -3)};
+    const std::vector<PF_PathVertex> curved = {
+        Vertex(8, 8, 0, -6, 0, 6), Vertex(50, 10, 6, 0, -6, 0), Vertex(30, 40, 9, 3, -9, -3)};
     const std::vector<PF_PathVertex> triangle = {Vertex(6, 5), Vertex(55, 9), Vertex(20, 42)};
     const Case cases[] = {
         {"closed triangle, vertices only", triangle, true, false, 1, 1, false},
@@ -91,13 +90,29 @@ TEST_P(Outline, DrawsThePointParametersAsTheMaskCases) {
         {"tangents ignored in vertices-only mode", curved, true, false, 1, 1, false},
         {"downsampled by 2", curved, true, true, 2, 2, false},
         {"downsampled by 3 across, 1 down", triangle, false, false, 3, 1, false},
-        {"partly outside the layer", {Vertex(-20, 10, 0, 0, 30, -30), Vertex(80, 30), Vertex(30, 70)},
-         true, true, 1, 1, false},
-        {"one closed vertex with tangents", {Vertex(30, 25, -20, 15, 20, 15)}, true, true, 1, 1, false},
-        {"two vertices at one place", {Vertex(12.5, 12.5), Vertex(12.5, 12.5)}, false, false, 1, 1,
+        {"partly outside the layer",
+         {Vertex(-20, 10, 0, 0, 30, -30), Vertex(80, 30), Vertex(30, 70)},
+         true,
+         true,
+         1,
+         1,
          false},
-        {"150 vertices: the first 100 and back to vertex 1", Ring(150, 32, 24, 20), true, true, 1, 1,
+        {"one closed vertex with tangents",
+         {Vertex(30, 25, -20, 15, 20, 15)},
+         true,
+         true,
+         1,
+         1,
          false},
+        {"two vertices at one place",
+         {Vertex(12.5, 12.5), Vertex(12.5, 12.5)},
+         false,
+         false,
+         1,
+         1,
+         false},
+        {"150 vertices: the first 100 and back to vertex 1", Ring(150, 32, 24, 20), true, true, 1,
+         1, false},
         {"16 bits a channel", curved, true, true, 1, 1, true},
         {"16 bits, downsampled", curved, false, true, 2, 2, true},
     };
@@ -137,8 +152,11 @@ TEST_P(Outline, ShowsAsTheDrawingConditionSays) {
         int show, baker;
         bool drawnFirst, drawnAfter; // the first render notices the new work area
     };
-    const Case cases[] = {{1, 1, true, false}, {1, 2, true, true},  {2, 1, true, true},
-                          {3, 2, false, false}, {3, 1, false, false}};
+    const Case cases[] = {{1, 1, true, false},
+                          {1, 2, true, true},
+                          {2, 1, true, true},
+                          {3, 2, false, false},
+                          {3, 1, false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "show " << c.show << ", baker " << c.baker);
         host::EffectInstance& fx = apply();

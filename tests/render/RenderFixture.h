@@ -180,8 +180,8 @@ protected:
         const auto dy = static_cast<int>(options.downsample_y);
         host::Image in((kWidth + dx - 1) / dx, (kHeight + dy - 1) / dy, options.deep);
         PF_EffectWorld world = in.world();
-        host::SampleWorld(layer_->source.world(), options.downsample_x,
-                          options.downsample_y, world);
+        host::SampleWorld(layer_->source.world(), options.downsample_x, options.downsample_y,
+                          world);
         return in;
     }
 

@@ -146,7 +146,7 @@ TEST_P(Render, VertexCountsAreBoundedByTheHundredParameterGroups) {
         bool closed;
         A_long counted;
     };
-    const Case cases[] = {{0, true, 0},   {1, true, 1},    {3, false, 3},   {99, true, 99},
+    const Case cases[] = {{0, true, 0},     {1, true, 1},     {3, false, 3},    {99, true, 99},
                           {100, true, 100}, {101, true, 100}, {150, false, 100}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.vertices);
@@ -315,7 +315,7 @@ TEST_P(Render, EveryFailingCallIsTheResultAndLeavesNothingObtained) {
     addCompanion();
     host::Layer& camera = host.project().addLayer(*comp_, "Camera 1", host::LayerKind::Camera);
     camera.transform.position.value.z = -300;
-    addMask({Vertex(3, 3)});                            // another mask before the chosen one
+    addMask({Vertex(3, 3)}); // another mask before the chosen one
     const host::Mask& mask = addMask({Vertex(10, 10, -2, 0, 2, 0), Vertex(40, 12)});
 
     // One render that measures, then one that finds an edit, draws and requests: the calls of

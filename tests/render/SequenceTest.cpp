@@ -78,8 +78,8 @@ TEST_P(SequenceRecord, SetupAndResetupKeepARecordOfTheRightSize) {
 TEST_P(SequenceRecord, ARecordOfAnotherSizeIsReplacedByAFreshOne) {
     const std::size_t otherFlavour = mac() ? kWinLayout.size : kMacLayout.size;
     for (PF_Cmd cmd : {PF_Cmd_SEQUENCE_SETUP, PF_Cmd_SEQUENCE_RESETUP}) {
-        for (std::size_t size : {otherFlavour, layout().size - 1, layout().size + 1,
-                                 std::size_t{0}}) {
+        for (std::size_t size :
+             {otherFlavour, layout().size - 1, layout().size + 1, std::size_t{0}}) {
             SCOPED_TRACE(std::to_string(cmd) + ", " + std::to_string(size) + " bytes");
             host::EffectInstance& fx = apply();
             const PF_Handle foreign = fx.sequence_data;
