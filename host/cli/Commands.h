@@ -6,3 +6,4 @@
 
 int RunInfo(const std::vector<std::string>& args);
 int RunRender(const std::vector<std::string>& args);
+int RunScript(const std::vector<std::string>& args);

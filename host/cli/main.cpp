@@ -18,6 +18,8 @@ const std::map<std::string, std::pair<Command, const char*>>& Commands() {
         {"render",
          {&RunRender, "render <effect module> [options]   render a frame of the mask effect "
                       "to a PNG (render --help for options)"}},
+        {"script",
+         {&RunScript, "script [--yes | --no] <file.jsx>   run a script on a sample project"}},
     };
     return commands;
 }

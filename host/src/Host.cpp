@@ -180,6 +180,9 @@ PF_Err Host::sendCommand(EffectModule& module, EffectInstance* instance, PF_Cmd 
     params.push_back(nullptr);
 
     calls_.push_back(CallContext{&module, instance, &in_data, &out_data});
+    if (on_command) {
+        on_command(instance, cmd, extra);
+    }
     const auto started = std::chrono::steady_clock::now();
     const PF_Err err = module.entry()(cmd, &in_data, &out_data, params.data(), output, extra);
     last_entry_seconds_ =

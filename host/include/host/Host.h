@@ -116,6 +116,9 @@ public:
     // look at what it returned.
     std::function<void(PF_Cmd, PF_OutData&)> prepare_out_data;
     std::function<void(PF_Cmd, const PF_OutData&)> inspect_out_data;
+    // Test hook inside every effect command, just before the entry point runs (the call is in
+    // progress: what the hook does happens as if the effect did it).
+    std::function<void(EffectInstance*, PF_Cmd, void* extra)> on_command;
 
 private:
     void installSuites();

@@ -1,8 +1,19 @@
-// Runs ExtendScript texts against the host's project.
+// Runs ExtendScript texts against the host's project (AEGP_ExecuteScript, `aehost script`).
+//
+// The engine is Duktape (ECMAScript 5.1; the ExtendScript texts the plug-ins compose are valid
+// ECMAScript 5). Every run gets a fresh engine and global object: nothing a script leaves behind
+// (myComp, numSeg, ...) is seen by the next run.
+//
+// Text encoding: the platform-encoding flag of AEGP_ExecuteScript does not reach the engine. FALSE
+// means UTF-8, and on Linux the platform encoding is UTF-8 too, so both read the text as UTF-8.
+//
+// The object model (app, CompItem, layers, effects, masks, properties, Shape, KeyframeEase,
+// confirm, alert) is described in host/src/script/Prelude.cpp.
 #pragma once
 
 #include "A.h"
 
+#include <chrono>
 #include <string>
 
 namespace host {
@@ -11,17 +22,36 @@ class Host;
 
 class ScriptEngine {
 public:
+    // The error code of a run that ends in an uncaught script error, a text that does not
+    // compile, a run stopped by the time or memory limit, or an engine that cannot start.
+    static constexpr A_Err kScriptFailed = A_Err_GENERIC;
+
     explicit ScriptEngine(Host& host) : host_(host) {}
     ~ScriptEngine();
     ScriptEngine(const ScriptEngine&) = delete;
     ScriptEngine& operator=(const ScriptEngine&) = delete;
 
-    // Runs the text to its end. result: the text of the last value; error: the text of an
-    // uncaught error (the call then fails).
+    // Runs the text to its end; A_Err_NONE or kScriptFailed.
+    // result (success only): the text of the script's last value: "true"/"false" for booleans,
+    // the shortest decimal text of a number ("3", "0.5", "-2"), a string as it is, "null" for
+    // null, "undefined" for undefined (also a script without an expression statement), and
+    // String(value) for objects and arrays.
+    // error (failure only): the text of the uncaught error, e.g. "ReferenceError: identifier
+    // 'x' undefined (line 2)".
+    // Supervised parameters the script changed are reported to their effects after the run,
+    // once no plug-in call is in progress (Host::queueParamReport, Host::deliverReports).
     A_Err execute(const std::string& text, std::string* result, std::string* error);
+
+    // Wall-clock time a run may take before it is stopped with an error.
+    void setTimeLimit(std::chrono::milliseconds limit) { time_limit_ = limit; }
+    [[nodiscard]] std::chrono::milliseconds timeLimit() const { return time_limit_; }
+
+    // Bytes the engine of one run may allocate before allocations fail (a script error).
+    static constexpr std::size_t kMemoryLimit = std::size_t{256} << 20;
 
 private:
     Host& host_;
+    std::chrono::milliseconds time_limit_{10000};
 };
 
 } // namespace host

@@ -25,6 +25,16 @@ void InstallMaskSuites(SuiteRegistry&);    // Layer Mask, Mask Outline
 void InstallProjectSuites(SuiteRegistry&); // Proj, Item, Comp, Layer, Camera, Collection
 void InstallCommandSuites(SuiteRegistry&); // Command, Register
 
+// "AEGP Collection Suite" 2 and the selection functions of "AEGP Comp Suite" (Selection.cpp),
+// for the suite tables. A collection is a snapshot of selected layers and properties; it belongs
+// to the caller until CollectionDispose.
+A_Err CollectionNew(AEGP_PluginID plugin_id, AEGP_Collection2H* collectionPH);
+A_Err CollectionDispose(AEGP_Collection2H collectionH);
+A_Err CollectionGetNumItems(AEGP_Collection2H collectionH, A_u_long* num_itemsPL);
+A_Err CompGetNewCollectionFromCompSelection(AEGP_PluginID plugin_id, AEGP_CompH compH,
+                                            AEGP_Collection2H* collectionPH);
+A_Err CompSetSelection(AEGP_CompH compH, AEGP_Collection2H collectionH);
+
 template <typename Table>
 void AddUnderVersions(SuiteRegistry& registry, const char* name, const Table* table,
                       std::initializer_list<A_long> versions) {

@@ -1,0 +1,108 @@
+// aehost script [--yes | --no] <file.jsx>: runs an ExtendScript file against a small built-in
+// project and prints what came of it: the result text or the error, the dialogs the script
+// showed, the undo steps it opened and the project's layers and masks afterwards.
+#include "Commands.h"
+
+#include "host/Host.h"
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kUsage = "usage: aehost script [--yes | --no] <file.jsx>";
+
+host::MaskShape Polygon(std::initializer_list<std::pair<double, double>> points) {
+    host::MaskShape shape;
+    for (const auto& [x, y] : points) {
+        PF_PathVertex v{};
+        v.x = x;
+        v.y = y;
+        shape.vertices.push_back(v);
+    }
+    return shape;
+}
+
+// "Comp 1" (1920x1080, 25 fps, 10 s), the active item, holding "Solid 1" with "Mask 1" (a
+// rectangle) and "Mask 2" (a triangle).
+void BuildSampleProject(host::Project& project) {
+    host::Comp& comp = project.addComp("Comp 1", 1920, 1080, 25.0, host::Time{250, 25});
+    project.active = comp.item;
+    host::Layer& layer = project.addLayer(comp, "Solid 1");
+    project.addMask(layer, "Mask 1", Polygon({{400, 300}, {1500, 300}, {1500, 800}, {400, 800}}));
+    project.addMask(layer, "Mask 2", Polygon({{960, 200}, {1300, 700}, {620, 700}}));
+}
+
+void PrintProject(const host::Project& project) {
+    for (const auto& item : project.items) {
+        if (!item->comp) {
+            continue;
+        }
+        const host::Comp& comp = *item->comp;
+        std::cout << "comp \"" << item->name << "\" (id " << item->id << "), work area "
+                  << comp.work_start.seconds() << " s + " << comp.work_duration.seconds() << " s\n";
+        for (const auto& layer : comp.layers) {
+            std::cout << "  layer " << layer->index() + 1 << " \"" << layer->name << "\"\n";
+            for (const auto& mask : layer->masks) {
+                std::cout << "    mask \"" << mask->name
+                          << "\": " << mask->outline.value.shape.vertices.size() << " vertices, "
+                          << mask->outline.keys.size() << " keyframe(s)\n";
+            }
+        }
+    }
+}
+
+} // namespace
+
+int RunScript(const std::vector<std::string>& args) {
+    std::string path;
+    bool answer = false;
+    for (const std::string& arg : args) {
+        if (arg == "--yes" || arg == "--no") {
+            answer = arg == "--yes";
+        } else if (path.empty() && !arg.starts_with("--")) {
+            path = arg;
+        } else {
+            std::cerr << kUsage << '\n';
+            return 2;
+        }
+    }
+    if (path.empty()) {
+        std::cerr << kUsage << '\n';
+        return 2;
+    }
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        std::cerr << "aehost: cannot read " << path << '\n';
+        return 2;
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+
+    host::Host host;
+    BuildSampleProject(host.project());
+    host.records().confirm_default = answer;
+
+    std::string result, error;
+    const A_Err err = host.scripts().execute(text.str(), &result, &error);
+    if (err == A_Err_NONE) {
+        std::cout << "result: " << result << '\n';
+    } else {
+        std::cout << "error " << err << ": " << error << '\n';
+    }
+    for (const host::Dialog& d : host.records().dialogs) {
+        std::cout << d.kind << ": \"" << d.text << '"';
+        if (d.kind == "confirm") {
+            std::cout << " -> " << (d.answer ? "yes" : "no");
+        }
+        std::cout << '\n';
+    }
+    for (const host::UndoStep& step : host.records().undo_steps) {
+        std::cout << "undo step: \"" << step.name << "\" (depth " << step.depth << ")\n";
+    }
+    PrintProject(host.project());
+    return err == A_Err_NONE ? 0 : 1;
+}

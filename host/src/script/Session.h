@@ -1,0 +1,86 @@
+// One script run: the engine's budget and the host objects the script has reached.
+#pragma once
+
+#include "host/Host.h"
+
+#include <duktape.h>
+
+#include <chrono>
+#include <cstddef>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace host::script {
+
+enum class NodeKind { Item, Layer, Effects, Masks, Transform, Effect, Mask, Prop };
+enum class PropOwner { None, EffectParam, MaskPath, Transform };
+
+// A host object as the script sees it. Scripts hold node ids (1-based indices into
+// Session::nodes), never pointers: an id that a script makes up is only an unknown id.
+// The pointers stay valid for the whole run: nothing is removed from the project while a script
+// runs (changes reach the plug-ins only after the run), and removed objects are kept anyway.
+struct Node {
+    NodeKind kind = NodeKind::Item;
+    PropOwner owner = PropOwner::None;
+    Item* item = nullptr;
+    Layer* layer = nullptr;
+    EffectInstance* effect = nullptr;
+    int param = 0; // effect parameter index, or the place in the transform group
+    Mask* mask = nullptr;
+    Stream* stream = nullptr;
+
+    [[nodiscard]] auto key() const {
+        return std::tuple(kind, owner, item, layer, effect, param, mask, stream);
+    }
+};
+
+class Session {
+public:
+    Session(Host& host, std::chrono::steady_clock::time_point deadline, std::size_t memory_limit)
+        : host_(host), deadline_(deadline), memory_limit_(memory_limit) {}
+
+    Host& host() { return host_; }
+    Project& project() { return host_.project(); }
+
+    // The id of the node, the same id for the same object.
+    int idOf(const Node& node);
+    // The node of an id, or null.
+    Node* find(int id);
+
+    [[nodiscard]] bool outOfTime() {
+        timed_out_ = timed_out_ || std::chrono::steady_clock::now() > deadline_;
+        return timed_out_;
+    }
+    [[nodiscard]] bool timedOut() const { return timed_out_; }
+
+    // Engine allocations, counted against the memory limit.
+    void* allocate(std::size_t size);
+    void* reallocate(void* block, std::size_t size);
+    void release(void* block);
+
+    // Undo groups that the script opened with app.beginUndoGroup and has not closed.
+    int open_undo_groups = 0;
+
+private:
+    Host& host_;
+    std::vector<Node> nodes_;
+    std::map<decltype(Node{}.key()), int> ids_;
+    std::chrono::steady_clock::time_point deadline_;
+    bool timed_out_ = false;
+    std::size_t memory_limit_;
+    std::size_t allocated_ = 0;
+};
+
+// UTF-8 of an engine string: the engine keeps characters beyond the BMP as surrogate pairs,
+// each encoded on its own (CESU-8); they are joined back here.
+std::string FromEngineText(const char* text, std::size_t size);
+
+// Adds the native functions the prelude builds on to the object on top of the stack.
+void PushBridge(duk_context* ctx, Session& session);
+
+// The object model, in ECMAScript: a function of (bridge, global) that defines the globals.
+extern const char* const kPrelude;
+
+} // namespace host::script

@@ -1,0 +1,125 @@
+// A host with one composition ("Comp", 25 fps, 10 s, active) holding "Solid" with three masks,
+// and helpers to run scripts, to put Mask_Velmora instances on layers and to see what the host
+// reported to them.
+#pragma once
+
+#include "host/Host.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace script_test {
+
+// Mask_Velmora's parameters that the scripts use.
+constexpr int kMaskPath = 1;
+constexpr int kIndex = 302;
+constexpr int kShow2DMask = 306;
+constexpr int kFreeTransform = 307;
+constexpr int kBaker = 310;
+constexpr int kInterval = 311;
+
+struct Outcome {
+    A_Err err = A_Err_NONE;
+    std::string result;
+    std::string error;
+};
+
+// One PF_Cmd_USER_CHANGED_PARAM as the effect received it.
+struct Report {
+    host::EffectInstance* effect;
+    int index;
+    double value; // one_d, or the mask id of a path parameter
+    friend bool operator==(const Report&, const Report&) = default;
+};
+
+inline host::MaskShape Polygon(std::initializer_list<std::pair<double, double>> points) {
+    host::MaskShape shape;
+    for (const auto& [x, y] : points) {
+        PF_PathVertex v{};
+        v.x = x;
+        v.y = y;
+        shape.vertices.push_back(v);
+    }
+    return shape;
+}
+
+class ScriptFixture : public ::testing::Test {
+protected:
+    ScriptFixture()
+        : comp(host.project().addComp("Comp", 1920, 1080, 25.0, host::Time{250, 25})),
+          solid(host.project().addLayer(comp, "Solid")) {
+        host.project().active = comp.item;
+        for (const char* name : {"Mask 1", "Mask 2", "Mask 3"}) {
+            host.project().addMask(solid, name, Polygon({{0, 0}, {100, 0}, {100, 100}, {0, 100}}));
+        }
+        host.on_command = [this](host::EffectInstance* fx, PF_Cmd cmd, void* extra) {
+            if (cmd != PF_Cmd_USER_CHANGED_PARAM) {
+                return;
+            }
+            const int index = static_cast<PF_UserChangedParamExtra*>(extra)->param_index;
+            const host::Value v = fx->params[static_cast<std::size_t>(index)].stream.valueAt(
+                fx->layer->toLayerTime(comp.current_time));
+            reports.push_back(Report{fx, index, v.mask_id != 0 ? v.mask_id : v.one_d});
+            if (on_report) {
+                on_report(*fx, index);
+            }
+        };
+    }
+
+    void TearDown() override {
+        if (check_violations) {
+            EXPECT_TRUE(host.violations().empty()) << Violations();
+        }
+    }
+
+    std::string Violations() const {
+        std::string out;
+        for (const std::string& v : host.violations()) {
+            out += v + "\n";
+        }
+        return out;
+    }
+
+    Outcome Execute(const std::string& text) {
+        Outcome run;
+        run.err = host.scripts().execute(text, &run.result, &run.error);
+        return run;
+    }
+
+    host::EffectModule& MaskVelmora() {
+        if (module_ == nullptr) {
+            module_ = &host.loadEffect(MASK_VELMORA_PATH, "VYN Mask_Velmora", "Mask Velmora");
+        }
+        return *module_;
+    }
+
+    host::EffectInstance& ApplyMaskVelmora(host::Layer& layer) {
+        host::EffectInstance& fx = host.applyEffect(layer, MaskVelmora());
+        reports.clear();
+        return fx;
+    }
+
+    // Sets a parameter the way a saved project holds it: no report.
+    static void Preset(host::EffectInstance& fx, int index, double value) {
+        fx.params[static_cast<std::size_t>(index)].stream.value.one_d = value;
+    }
+    static double ValueOf(const host::EffectInstance& fx, int index) {
+        return fx.params[static_cast<std::size_t>(index)].stream.value.one_d;
+    }
+
+    host::Host host;
+    host::Comp& comp;
+    host::Layer& solid;
+    std::vector<Report> reports;
+    bool check_violations = true; // a test that provokes a violation checks it itself
+    // Runs inside the effect's call for each report (what the effect's handler would do).
+    std::function<void(host::EffectInstance&, int index)> on_report;
+
+private:
+    host::EffectModule* module_ = nullptr;
+};
+
+} // namespace script_test
