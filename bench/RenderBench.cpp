@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 constexpr int kWidth = 3840;
@@ -109,13 +111,21 @@ void BM_LayerCopy(benchmark::State& state) {
 }
 BENCHMARK(BM_LayerCopy)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The console output, with each run's real time per iteration kept for the ratio.
+// The console output (coloured on a terminal only), with each benchmark's real time per
+// iteration kept for the ratio: the mean when repetitions are asked for.
 class Reporter : public benchmark::ConsoleReporter {
 public:
+    Reporter() : ConsoleReporter(isatty(fileno(stdout)) != 0 ? OO_Defaults : OO_None) {}
+
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration) {
-                seconds[run.run_name.function_name] = run.GetAdjustedRealTime();
+            const bool single = run.run_type == Run::RT_Iteration;
+            const bool mean = run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean";
+            if (!run.error_occurred && (single || mean)) {
+                const std::string& name = run.run_name.function_name;
+                if (mean || seconds.count(name) == 0) {
+                    seconds[name] = run.GetAdjustedRealTime();
+                }
             }
         }
         ConsoleReporter::ReportRuns(runs);
