@@ -81,72 +81,71 @@ void CollectOutline(const AEGP_SuiteHandler& suites, velmora::ErrorChain& err, P
         return true;
     };
 
-    VisitChosenMask(
-        suites, err, in_data, chosen, true, [&](AEGP_MaskRefH mask, AEGP_MaskOutlineValH shape) {
-            const AEGP_MaskOutlineSuite3* outlines = suites.MaskOutlineSuite3();
-            AEGP_ColorVal colour{};
-            err([&] { return suites.LayerMaskSuite6()->AEGP_GetMaskColor(mask, &colour); });
-            if (err.ok()) {
-                outline.colour.red = ColourChannel(colour.redF);
-                outline.colour.green = ColourChannel(colour.greenF);
-                outline.colour.blue = ColourChannel(colour.blueF);
-            }
-            A_Boolean open = FALSE;
-            A_long segments = 0;
-            err([&] { return outlines->AEGP_IsMaskOutlineOpen(shape, &open); });
-            err([&] { return outlines->AEGP_GetMaskOutlineNumSegments(shape, &segments); });
-            if (!err.ok()) {
-                return;
-            }
-            outline.open = open != FALSE;
-            const long long vertices = static_cast<long long>(segments) + (outline.open ? 1 : 0);
-            const auto count =
-                static_cast<int>(std::clamp<long long>(vertices, 0, MV_MAX_VERTICES));
-            outline.vertices.reserve(static_cast<std::size_t>(count));
+    auto collect = [&](AEGP_MaskRefH mask, AEGP_MaskOutlineValH shape) {
+        const AEGP_MaskOutlineSuite3* outlines = suites.MaskOutlineSuite3();
+        AEGP_ColorVal colour{};
+        err([&] { return suites.LayerMaskSuite6()->AEGP_GetMaskColor(mask, &colour); });
+        if (err.ok()) {
+            outline.colour.red = ColourChannel(colour.redF);
+            outline.colour.green = ColourChannel(colour.greenF);
+            outline.colour.blue = ColourChannel(colour.blueF);
+        }
+        A_Boolean open = FALSE;
+        A_long segments = 0;
+        err([&] { return outlines->AEGP_IsMaskOutlineOpen(shape, &open); });
+        err([&] { return outlines->AEGP_GetMaskOutlineNumSegments(shape, &segments); });
+        if (!err.ok()) {
+            return;
+        }
+        outline.open = open != FALSE;
+        const long long vertices = static_cast<long long>(segments) + (outline.open ? 1 : 0);
+        const auto count = static_cast<int>(std::clamp<long long>(vertices, 0, MV_MAX_VERTICES));
+        outline.vertices.reserve(static_cast<std::size_t>(count));
 
-            for (int k = 0; k < count && err.ok(); ++k) {
-                PF_PathVertex v{};
-                err([&] { return outlines->AEGP_GetMaskOutlineVertexInfo(shape, k, &v); });
-                // The mask's own tangents are offsets from its vertex; the list holds positions. A
-                // tangent whose parameter has no stream keeps the mask's offset, from the vertex as
-                // placed below, instead of being read as a position near the layer's corner.
-                const A_FloatPoint inOffset{v.tan_in_x, v.tan_in_y};
-                const A_FloatPoint outOffset{v.tan_out_x, v.tan_out_y};
+        for (int k = 0; k < count && err.ok(); ++k) {
+            PF_PathVertex v{};
+            err([&] { return outlines->AEGP_GetMaskOutlineVertexInfo(shape, k, &v); });
+            // The mask's own tangents are offsets from its vertex; the list holds positions. A
+            // tangent whose parameter has no stream keeps the mask's offset, from the vertex as
+            // placed below, instead of being read as a position near the layer's corner.
+            const A_FloatPoint inOffset{v.tan_in_x, v.tan_in_y};
+            const A_FloatPoint outOffset{v.tan_out_x, v.tan_out_y};
 
-                A_FloatPoint placed{};
-                if (readPoint(PointIndex(k + 1), true, placed)) {
-                    v.x = placed.x;
-                    v.y = placed.y;
-                }
-                auto tangent = [&](int index, const A_FloatPoint& offset, double& tx, double& ty) {
-                    A_FloatPoint handle{};
-                    if (readPoint(index, withTangents, handle)) {
-                        if (!withTangents) {
-                            handle = A_FloatPoint{v.x, v.y};
-                        }
-                    } else {
-                        handle = A_FloatPoint{v.x + offset.x, v.y + offset.y};
+            A_FloatPoint placed{};
+            if (readPoint(PointIndex(k + 1), true, placed)) {
+                v.x = placed.x;
+                v.y = placed.y;
+            }
+            auto tangent = [&](int index, const A_FloatPoint& offset, double& tx, double& ty) {
+                A_FloatPoint handle{};
+                if (readPoint(index, withTangents, handle)) {
+                    if (!withTangents) {
+                        handle = A_FloatPoint{v.x, v.y};
                     }
-                    tx = handle.x;
-                    ty = handle.y;
-                };
-                tangent(InTangentIndex(k + 1), inOffset, v.tan_in_x, v.tan_in_y);
-                tangent(OutTangentIndex(k + 1), outOffset, v.tan_out_x, v.tan_out_y);
-                if (!err.ok()) {
-                    break;
+                } else {
+                    handle = A_FloatPoint{v.x + offset.x, v.y + offset.y};
                 }
-
-                // Parameters and the mask are in full-resolution layer pixels; the output may be
-                // downsampled (the numerators are always 1).
-                const auto sx = static_cast<double>(in_data->downsample_x.den);
-                const auto sy = static_cast<double>(in_data->downsample_y.den);
-                v.x /= sx;
-                v.tan_in_x /= sx;
-                v.tan_out_x /= sx;
-                v.y /= sy;
-                v.tan_in_y /= sy;
-                v.tan_out_y /= sy;
-                outline.vertices.push_back(v);
+                tx = handle.x;
+                ty = handle.y;
+            };
+            tangent(InTangentIndex(k + 1), inOffset, v.tan_in_x, v.tan_in_y);
+            tangent(OutTangentIndex(k + 1), outOffset, v.tan_out_x, v.tan_out_y);
+            if (!err.ok()) {
+                break;
             }
-        });
+
+            // Parameters and the mask are in full-resolution layer pixels; the output may be
+            // downsampled (the numerators are always 1).
+            const auto sx = static_cast<double>(in_data->downsample_x.den);
+            const auto sy = static_cast<double>(in_data->downsample_y.den);
+            v.x /= sx;
+            v.tan_in_x /= sx;
+            v.tan_out_x /= sx;
+            v.y /= sy;
+            v.tan_in_y /= sy;
+            v.tan_out_y /= sy;
+            outline.vertices.push_back(v);
+        }
+    };
+    VisitChosenMask(suites, err, in_data, chosen, true, collect);
 }

@@ -5,5 +5,7 @@
 #include <vector>
 
 int RunInfo(const std::vector<std::string>& args);
+int RunLoop(const std::vector<std::string>& args);
+int RunRender(const std::vector<std::string>& args);
 int RunScript(const std::vector<std::string>& args);
 int RunBake(const std::vector<std::string>& args);

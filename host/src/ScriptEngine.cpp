@@ -129,6 +129,7 @@ A_Err Run(duk_context* ctx, Session& session, const std::string& text, std::stri
     }
     duk_pop(ctx);
 
+    session.startClock(limit);
     duk_push_string(ctx, "script");
     if (duk_pcompile_lstring_filename(ctx, 0, text.data(), text.size()) != 0 ||
         duk_pcall(ctx, 0) != 0) {
@@ -153,7 +154,7 @@ A_Err Run(duk_context* ctx, Session& session, const std::string& text, std::stri
 ScriptEngine::~ScriptEngine() = default;
 
 A_Err ScriptEngine::execute(const std::string& text, std::string* result, std::string* error) {
-    Session session(host_, std::chrono::steady_clock::now() + time_limit_, kMemoryLimit);
+    Session session(host_, kMemoryLimit);
     duk_context* ctx = duk_create_heap(&Alloc, &Realloc, &Free, &session, &Fatal);
     A_Err err = kScriptFailed;
     if (ctx == nullptr) {

@@ -12,6 +12,7 @@ using host::ScriptEngine;
 struct ValueCase {
     const char* script;
     const char* text;
+    friend void PrintTo(const ValueCase& c, std::ostream* os) { *os << c.script; }
 };
 
 class LastValueText : public ScriptFixture, public ::testing::WithParamInterface<ValueCase> {};
@@ -42,6 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct ErrorCase {
     const char* script;
     const char* text; // expected inside the error text
+    friend void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.script; }
 };
 
 class ScriptErrors : public ScriptFixture, public ::testing::WithParamInterface<ErrorCase> {};
@@ -94,15 +96,6 @@ TEST_F(ScriptFixture, EachRunStartsWithFreshGlobals) {
 // AEGP_ExecuteScript through the host's Utility and Memory suites.
 class ExecuteScriptSuite : public ScriptFixture {
 protected:
-    ExecuteScriptSuite() {
-        host.suites().acquire(kAEGPUtilitySuite, 11, reinterpret_cast<const void**>(&utility));
-        host.suites().acquire(kAEGPMemorySuite, 1, reinterpret_cast<const void**>(&memory));
-    }
-    ~ExecuteScriptSuite() override {
-        host.suites().release(kAEGPUtilitySuite, 11);
-        host.suites().release(kAEGPMemorySuite, 1);
-    }
-
     std::string Text(AEGP_MemHandle h) {
         void* p = nullptr;
         EXPECT_EQ(memory->AEGP_LockMemHandle(h, &p), A_Err_NONE);
@@ -112,8 +105,8 @@ protected:
         return text;
     }
 
-    const AEGP_UtilitySuite11* utility = nullptr;
-    const AEGP_MemorySuite1* memory = nullptr;
+    Suite<AEGP_UtilitySuite11> utility{host, kAEGPUtilitySuite, 11};
+    Suite<AEGP_MemorySuite1> memory{host, kAEGPMemorySuite, 1};
 };
 
 TEST_F(ExecuteScriptSuite, PluginIdZeroGetsTheResultInAMemHandle) {

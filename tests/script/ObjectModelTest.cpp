@@ -34,6 +34,7 @@ protected:
 struct ReadCase {
     const char* script;
     const char* text;
+    friend void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.script; }
 };
 
 class Reads : public ObjectModel, public ::testing::WithParamInterface<ReadCase> {};

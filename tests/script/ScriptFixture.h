@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -31,7 +32,7 @@ struct Outcome {
 struct Report {
     host::EffectInstance* effect;
     int index;
-    double value; // one_d, or the mask id of a path parameter
+    double value; // one_d; x of a 3D point; the mask id of a path parameter
     friend bool operator==(const Report&, const Report&) = default;
 };
 
@@ -46,6 +47,25 @@ inline host::MaskShape Polygon(std::initializer_list<std::pair<double, double>> 
     return shape;
 }
 
+// A suite acquired for a scope, as a plug-in holds one for the length of a call.
+template <typename Table> class Suite {
+public:
+    Suite(host::Host& host, const char* name, A_long version)
+        : host_(host), name_(name), version_(version) {
+        host_.suites().acquire(name, version, reinterpret_cast<const void**>(&table_));
+    }
+    ~Suite() { host_.suites().release(name_, version_); }
+    Suite(const Suite&) = delete;
+    Suite& operator=(const Suite&) = delete;
+    const Table* operator->() const { return table_; }
+
+private:
+    host::Host& host_;
+    const char* name_;
+    A_long version_;
+    const Table* table_ = nullptr;
+};
+
 class ScriptFixture : public ::testing::Test {
 protected:
     ScriptFixture()
@@ -56,17 +76,22 @@ protected:
             host.project().addMask(solid, name, Polygon({{0, 0}, {100, 0}, {100, 100}, {0, 100}}));
         }
         host.on_command = [this](host::EffectInstance* fx, PF_Cmd cmd, void* extra) {
+            max_depth = std::max(max_depth, ++depth);
             if (cmd != PF_Cmd_USER_CHANGED_PARAM) {
                 return;
             }
             const int index = static_cast<PF_UserChangedParamExtra*>(extra)->param_index;
-            const host::Value v = fx->params[static_cast<std::size_t>(index)].stream.valueAt(
-                fx->layer->toLayerTime(comp.current_time));
-            reports.push_back(Report{fx, index, v.mask_id != 0 ? v.mask_id : v.one_d});
+            const host::Stream& stream = fx->params[static_cast<std::size_t>(index)].stream;
+            const host::Value v = stream.valueAt(fx->layer->toLayerTime(comp.current_time));
+            reports.push_back(Report{fx, index,
+                                     stream.kind == host::StreamKind::MaskId   ? v.mask_id
+                                     : stream.kind == host::StreamKind::ThreeD ? v.x
+                                                                               : v.one_d});
             if (on_report) {
                 on_report(*fx, index);
             }
         };
+        host.inspect_out_data = [this](PF_Cmd, const PF_OutData&) { --depth; };
     }
 
     void TearDown() override {
@@ -99,6 +124,7 @@ protected:
     host::EffectInstance& ApplyMaskVelmora(host::Layer& layer) {
         host::EffectInstance& fx = host.applyEffect(layer, MaskVelmora());
         reports.clear();
+        max_depth = 0;
         return fx;
     }
 
@@ -115,6 +141,8 @@ protected:
     host::Layer& solid;
     std::vector<Report> reports;
     bool check_violations = true; // a test that provokes a violation checks it itself
+    int depth = 0;                // effect commands in progress
+    int max_depth = 0;
     // Runs inside the effect's call for each report (what the effect's handler would do).
     std::function<void(host::EffectInstance&, int index)> on_report;
 

@@ -124,6 +124,8 @@ public:
     std::function<void(EffectInstance*, PF_Cmd, void* extra)> on_command;
 
 private:
+    friend class GeneralPlugins; // pushes its hook calls onto calls_ like an effect command
+
     void installSuites();
 
     Project project_;

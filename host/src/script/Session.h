@@ -38,8 +38,7 @@ struct Node {
 
 class Session {
 public:
-    Session(Host& host, std::chrono::steady_clock::time_point deadline, std::size_t memory_limit)
-        : host_(host), deadline_(deadline), memory_limit_(memory_limit) {}
+    Session(Host& host, std::size_t memory_limit) : host_(host), memory_limit_(memory_limit) {}
 
     Host& host() { return host_; }
     Project& project() { return host_.project(); }
@@ -49,6 +48,10 @@ public:
     // The node of an id, or null.
     Node* find(int id);
 
+    // The script's time starts when the engine is ready (setting it up is not the script's).
+    void startClock(std::chrono::milliseconds limit) {
+        deadline_ = std::chrono::steady_clock::now() + limit;
+    }
     [[nodiscard]] bool outOfTime() {
         timed_out_ = timed_out_ || std::chrono::steady_clock::now() > deadline_;
         return timed_out_;
@@ -67,7 +70,7 @@ private:
     Host& host_;
     std::vector<Node> nodes_;
     std::map<decltype(Node{}.key()), int> ids_;
-    std::chrono::steady_clock::time_point deadline_;
+    std::chrono::steady_clock::time_point deadline_ = std::chrono::steady_clock::time_point::max();
     bool timed_out_ = false;
     std::size_t memory_limit_;
     std::size_t allocated_ = 0;
