@@ -24,7 +24,8 @@ void InstallKeyframeSuite(SuiteRegistry&);
 void InstallMaskSuites(SuiteRegistry&);    // Layer Mask, Mask Outline
 void InstallProjectSuites(SuiteRegistry&); // Proj, Item, Comp, Layer, Camera, Collection
 void InstallCommandSuites(SuiteRegistry&); // Command, Register
-void InstallTestPlatformSuite(SuiteRegistry&); // Velmora Test Platform (Escape key, clock)
+// "Velmora Test Platform Suite": the bake's Escape key and clock, driven by tests.
+void InstallTestPlatformSuite(SuiteRegistry&);
 
 // "AEGP Collection Suite" 2 and the selection functions of "AEGP Comp Suite" (Selection.cpp),
 // for the suite tables. A collection is a snapshot of selected layers and properties; it belongs
