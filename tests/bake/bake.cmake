@@ -16,9 +16,11 @@ target_compile_definitions(bake_host_test PRIVATE
 add_dependencies(bake_host_test Mask_Velmora_win Mask_Velmora_mac)
 gtest_discover_tests(bake_host_test)
 
-# The stored scripts' texts, compiled straight from the effect's source.
+# The stored scripts' texts, compiled straight from the effect's source, and the host's
+# keyframe batches that the bake relies on.
 add_executable(bake_units_test
     ${CMAKE_CURRENT_LIST_DIR}/StoredScriptsTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/HostKeyframesTest.cpp
     ${CMAKE_SOURCE_DIR}/mask_effect/StoredScripts.cpp)
 target_include_directories(bake_units_test PRIVATE ${CMAKE_SOURCE_DIR}/mask_effect)
 target_link_libraries(bake_units_test PRIVATE host_core GTest::gtest_main project_warnings)
