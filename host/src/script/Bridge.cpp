@@ -62,8 +62,10 @@ std::size_t& SizeOf(void* block) {
 
 } // namespace
 
+// Allocations also fail once the script is out of time: the engine checks the clock only between
+// instructions, and a few instructions can start long native work (joins, string building).
 void* Session::allocate(std::size_t size) {
-    if (size > memory_limit_ - allocated_) {
+    if (size > memory_limit_ - allocated_ || outOfTime()) {
         return nullptr;
     }
     char* raw = static_cast<char*>(std::malloc(kHeader + size));
@@ -84,7 +86,7 @@ void* Session::reallocate(void* block, std::size_t size) {
         return nullptr;
     }
     const std::size_t old = SizeOf(block);
-    if (size > old && size - old > memory_limit_ - allocated_) {
+    if (size > old && (size - old > memory_limit_ - allocated_ || outOfTime())) {
         return nullptr;
     }
     char* raw =
