@@ -36,7 +36,9 @@ PF_ParamDef NewDef(PF_ParamType type, A_long id, PF_ParamFlags flags) {
     return def;
 }
 
-PF_ParamDef PathDef(A_long id) { return NewDef(PF_Param_PATH, id, PF_ParamFlag_SUPERVISE); }
+PF_ParamDef PathDef(A_long id) {
+    return NewDef(PF_Param_PATH, id, PF_ParamFlag_SUPERVISE);
+}
 
 PF_ParamDef Point3DDef(A_long id) {
     PF_ParamDef def = NewDef(PF_Param_POINT_3D, id, 0);
@@ -70,8 +72,8 @@ PF_Err ParamsSetup(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* /*para
 
     for (int n = 1; n <= MV_MAX_VERTICES; ++n) {
         const std::string number = numConvert(n);
-        if (PF_Err err = Add(in_data, -1, Point3DDef(InTangentIndex(n)),
-                             ("In Tangent " + number).c_str())) {
+        if (PF_Err err =
+                Add(in_data, -1, Point3DDef(InTangentIndex(n)), ("In Tangent " + number).c_str())) {
             return err;
         }
         if (PF_Err err = Add(in_data, -1, Point3DDef(PointIndex(n)), ("Point " + number).c_str())) {
@@ -89,7 +91,8 @@ PF_Err ParamsSetup(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* /*para
     PF_ParamDef renderer = NewDef(PF_Param_BUTTON, MV_MASK_RENDERER, flavour::kMaskRendererFlags);
     renderer.u.button_d.u.namesptr = kMaskRendererText;
 
-    PF_ParamDef interval = NewDef(PF_Param_FLOAT_SLIDER, MV_INTERVAL, PF_ParamFlag_CANNOT_TIME_VARY);
+    PF_ParamDef interval =
+        NewDef(PF_Param_FLOAT_SLIDER, MV_INTERVAL, PF_ParamFlag_CANNOT_TIME_VARY);
     PF_FloatSliderDef& fs = interval.u.fs_d;
     fs.valid_min = 0.05F;
     fs.valid_max = 100.0F;

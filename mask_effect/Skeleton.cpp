@@ -17,10 +17,9 @@ std::string infoString;
 PF_Err About(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* /*params*/[],
              PF_LayerDef* /*output*/) {
     AEGP_SuiteHandler suites(in_data->pica_basicP);
-    suites.ANSICallbacksSuite1()->sprintf(out_data->return_msg, "%s, v%d.%d.%d\r%s",
-                                          flavour::kAboutProduct, flavour::kAboutMajor,
-                                          flavour::kAboutMinor, flavour::kAboutPatch,
-                                          GetStringPtr(StrID_Description));
+    suites.ANSICallbacksSuite1()->sprintf(
+        out_data->return_msg, "%s, v%d.%d.%d\r%s", flavour::kAboutProduct, flavour::kAboutMajor,
+        flavour::kAboutMinor, flavour::kAboutPatch, GetStringPtr(StrID_Description));
     return PF_Err_NONE;
 }
 

@@ -11,7 +11,8 @@
 enum MaskVelmoraParam {
     MV_INPUT = 0,
     MV_MASK_PATH = 1,
-    MV_FIRST_VERTEX_PARAM = 2, // In Tangent 1; vertex n: 3n-1 in tangent, 3n point, 3n+1 out tangent
+    // Vertex n (1 to 100): 3n-1 in tangent, 3n point, 3n+1 out tangent.
+    MV_FIRST_VERTEX_PARAM = 2,
     MV_LAST_VERTEX_PARAM = 301,
     MV_INDEX = 302,
     MV_PATH_MODE = 303,
@@ -32,9 +33,15 @@ enum MaskVelmoraParam {
 
 constexpr int MV_MAX_VERTICES = 100;
 constexpr int MV_NUM_PAR = 304; // numPar after ParamsSetup: the end of ParamChange's loops from 2
-inline constexpr int InTangentIndex(int n) { return 3 * n - 1; }
-inline constexpr int PointIndex(int n) { return 3 * n; }
-inline constexpr int OutTangentIndex(int n) { return 3 * n + 1; }
+inline constexpr int InTangentIndex(int n) {
+    return 3 * n - 1;
+}
+inline constexpr int PointIndex(int n) {
+    return 3 * n;
+}
+inline constexpr int OutTangentIndex(int n) {
+    return 3 * n + 1;
+}
 
 // The name the host and the companion know the effect by; also its AEGP registration name.
 inline constexpr const char* kMatchName = "VYN Mask_Velmora";
@@ -47,7 +54,8 @@ inline constexpr A_long kGlobalOutFlags =
     PF_OutFlag_PIX_INDEPENDENT | PF_OutFlag_DEEP_COLOR_AWARE | PF_OutFlag_SEND_UPDATE_PARAMS_UI;
 // out_data->out_flags2 as GlobalSetup sets it; QueryDynamicFlags then switches camera and lights.
 inline constexpr A_long kGlobalOutFlags2 = PF_OutFlag2_SUPPORTS_QUERY_DYNAMIC_FLAGS |
-                                           PF_OutFlag2_I_USE_3D_CAMERA | PF_OutFlag2_I_USE_3D_LIGHTS;
+                                           PF_OutFlag2_I_USE_3D_CAMERA |
+                                           PF_OutFlag2_I_USE_3D_LIGHTS;
 
 // ---- module values: one set per loaded module, shared by all instances ----
 extern AEGP_PluginID plugID;
@@ -77,5 +85,6 @@ PF_Err UpdateParamsUI(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* par
 PF_Err QueryDynamicFlags(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[],
                          void* extra);
 
-extern "C" VELMORA_EXPORT PF_Err EntryPointFunc(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data,
-                                 PF_ParamDef* params[], PF_LayerDef* output, void* extra);
+extern "C" VELMORA_EXPORT PF_Err EntryPointFunc(PF_Cmd cmd, PF_InData* in_data,
+                                                PF_OutData* out_data, PF_ParamDef* params[],
+                                                PF_LayerDef* output, void* extra);

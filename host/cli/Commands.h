@@ -5,4 +5,5 @@
 #include <vector>
 
 int RunInfo(const std::vector<std::string>& args);
+int RunLoop(const std::vector<std::string>& args);
 int RunScript(const std::vector<std::string>& args);

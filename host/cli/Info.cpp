@@ -11,6 +11,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -55,22 +56,38 @@ std::string DecodeVersion(A_u_long v) {
 
 const char* TypeName(PF_ParamType type) {
     switch (type) {
-    case PF_Param_LAYER: return "LAYER";
-    case PF_Param_SLIDER: return "SLIDER";
-    case PF_Param_FIX_SLIDER: return "FIX_SLIDER";
-    case PF_Param_ANGLE: return "ANGLE";
-    case PF_Param_CHECKBOX: return "CHECKBOX";
-    case PF_Param_COLOR: return "COLOR";
-    case PF_Param_POINT: return "POINT";
-    case PF_Param_POPUP: return "POPUP";
-    case PF_Param_NO_DATA: return "NO_DATA";
-    case PF_Param_FLOAT_SLIDER: return "FLOAT_SLIDER";
-    case PF_Param_PATH: return "PATH";
-    case PF_Param_GROUP_START: return "GROUP_START";
-    case PF_Param_GROUP_END: return "GROUP_END";
-    case PF_Param_BUTTON: return "BUTTON";
-    case PF_Param_POINT_3D: return "POINT_3D";
-    default: return "UNKNOWN";
+    case PF_Param_LAYER:
+        return "LAYER";
+    case PF_Param_SLIDER:
+        return "SLIDER";
+    case PF_Param_FIX_SLIDER:
+        return "FIX_SLIDER";
+    case PF_Param_ANGLE:
+        return "ANGLE";
+    case PF_Param_CHECKBOX:
+        return "CHECKBOX";
+    case PF_Param_COLOR:
+        return "COLOR";
+    case PF_Param_POINT:
+        return "POINT";
+    case PF_Param_POPUP:
+        return "POPUP";
+    case PF_Param_NO_DATA:
+        return "NO_DATA";
+    case PF_Param_FLOAT_SLIDER:
+        return "FLOAT_SLIDER";
+    case PF_Param_PATH:
+        return "PATH";
+    case PF_Param_GROUP_START:
+        return "GROUP_START";
+    case PF_Param_GROUP_END:
+        return "GROUP_END";
+    case PF_Param_BUTTON:
+        return "BUTTON";
+    case PF_Param_POINT_3D:
+        return "POINT_3D";
+    default:
+        return "UNKNOWN";
     }
 }
 
@@ -169,8 +186,8 @@ int Info(const std::string& modulePath, const fs::path& piplPath) {
     host::Layer& layer = host.project().addLayer(comp, "Solid 1");
     host::EffectInstance& instance = host.applyEffect(layer, module);
 
-    std::cout << "parameters of the applied instance: " << instance.params.size()
-              << " (num_params " << module.num_params << ")\n";
+    std::cout << "parameters of the applied instance: " << instance.params.size() << " (num_params "
+              << module.num_params << ")\n";
     for (std::size_t i = 0; i < instance.params.size(); ++i) {
         const host::Param& p = instance.params[i];
         std::cout << "  " << i << " \"" << p.def.name << "\" " << TypeName(p.def.param_type)
@@ -198,7 +215,12 @@ int Info(const std::string& modulePath, const fs::path& piplPath) {
     PrintList("info panel", [&] {
         std::vector<std::string> lines;
         for (const auto& [line1, line2] : records.info_panel) {
-            lines.push_back("\"" + line1 + "\" / \"" + line2 + "\"");
+            std::string line = "\"";
+            line += line1;
+            line += "\" / \"";
+            line += line2;
+            line += '"';
+            lines.push_back(std::move(line));
         }
         return lines;
     }());

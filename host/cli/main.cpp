@@ -13,7 +13,11 @@ using Command = int (*)(const std::vector<std::string>&);
 
 const std::map<std::string, std::pair<Command, const char*>>& Commands() {
     static const std::map<std::string, std::pair<Command, const char*>> commands = {
-        {"info", {&RunInfo, "info <effect module>   load an effect and show what the host received"}},
+        {"info",
+         {&RunInfo, "info <effect module>   load an effect and show what the host received"}},
+        {"loop",
+         {&RunLoop, "loop <Velmora_AEGP module> [--effect <module>] [actions]   run the host's "
+                    "loop: actions, then idle calls until nothing is pending"}},
         {"script",
          {&RunScript, "script [--yes | --no] <file.jsx>   run a script on a sample project"}},
     };

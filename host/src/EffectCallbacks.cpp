@@ -1,10 +1,9 @@
 #include "EffectCallbacks.h"
 
 #include "ParamValues.h"
+#include "suites/Suites.h"
 
 #include <algorithm>
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 
 namespace host {
@@ -51,6 +50,7 @@ PF_Err CheckoutParam(PF_ProgPtr effect_ref, PF_ParamIndex index, A_long what_tim
 PF_Err CheckinParam(PF_ProgPtr effect_ref, PF_ParamDef* param) {
     // Not counted as a fallible call: a check-in always balances, also after a failed checkout.
     Host& host = Host::current();
+    host.faults().note("checkin_param");
     if (host.instanceFor(effect_ref) == nullptr) {
         return PF_Err_BAD_CALLBACK_PARAM;
     }
@@ -58,29 +58,11 @@ PF_Err CheckinParam(PF_ProgPtr effect_ref, PF_ParamDef* param) {
     return PF_Err_NONE;
 }
 
-PF_Err Abort(PF_ProgPtr) { return PF_Err_NONE; }
-PF_Err Progress(PF_ProgPtr, A_long, A_long) { return PF_Err_NONE; }
-
-void CopyPixel(const PF_EffectWorld& src, int sx, int sy, PF_EffectWorld& dst, int dx, int dy) {
-    const bool sdeep = src.world_flags & PF_WorldFlag_DEEP;
-    const bool ddeep = dst.world_flags & PF_WorldFlag_DEEP;
-    const auto* sp = static_cast<const A_u_char*>(src.data) + sy * src.rowbytes + sx * (sdeep ? 8 : 4);
-    auto* dp = static_cast<A_u_char*>(dst.data) + dy * dst.rowbytes + dx * (ddeep ? 8 : 4);
-    if (sdeep == ddeep) {
-        std::memcpy(dp, sp, sdeep ? 8 : 4);
-    } else if (sdeep) {
-        PF_Pixel16 p;
-        std::memcpy(&p, sp, 8);
-        auto n = [](A_u_short c) { return static_cast<A_u_char>((std::min<int>(c, 32768) * 255 + 16384) / 32768); };
-        PF_Pixel q{n(p.alpha), n(p.red), n(p.green), n(p.blue)};
-        std::memcpy(dp, &q, 4);
-    } else {
-        PF_Pixel p;
-        std::memcpy(&p, sp, 4);
-        auto w = [](A_u_char c) { return static_cast<A_u_short>((c * 32768 + 127) / 255); };
-        PF_Pixel16 q{w(p.alpha), w(p.red), w(p.green), w(p.blue)};
-        std::memcpy(dp, &q, 8);
-    }
+PF_Err Abort(PF_ProgPtr) {
+    return PF_Err_NONE;
+}
+PF_Err Progress(PF_ProgPtr, A_long, A_long) {
+    return PF_Err_NONE;
 }
 
 PF_Err Copy(PF_ProgPtr effect_ref, PF_EffectWorld* src, PF_EffectWorld* dst, PF_Rect* src_r,
@@ -90,20 +72,7 @@ PF_Err Copy(PF_ProgPtr effect_ref, PF_EffectWorld* src, PF_EffectWorld* dst, PF_
             src->data == nullptr || dst->data == nullptr) {
             return PF_Err_BAD_CALLBACK_PARAM;
         }
-        PF_Rect s = src_r ? *src_r : PF_Rect{0, 0, src->width, src->height};
-        PF_Rect d = dst_r ? *dst_r : PF_Rect{0, 0, dst->width, dst->height};
-        const int w = std::min(s.right - s.left, d.right - d.left);
-        const int h = std::min(s.bottom - s.top, d.bottom - d.top);
-        for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < w; ++x) {
-                const int sx = s.left + x, sy = s.top + y, dx = d.left + x, dy = d.top + y;
-                if (sx < 0 || sy < 0 || sx >= src->width || sy >= src->height || dx < 0 ||
-                    dy < 0 || dx >= dst->width || dy >= dst->height) {
-                    continue;
-                }
-                CopyPixel(*src, sx, sy, *dst, dx, dy);
-            }
-        }
+        CopyWorld(*src, src_r, *dst, dst_r);
         return PF_Err_NONE;
     });
 }
@@ -138,18 +107,13 @@ A_u_longlong GetHandleSize(PF_Handle h) {
     return t ? t->pf->bytes.size() : 0;
 }
 
-A_long AnsiSprintf(A_char* buffer, const A_char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    const int n = std::vsprintf(buffer, format, args);
-    va_end(args);
-    return n;
-}
-
-A_char* AnsiStrcpy(A_char* dest, const A_char* src) { return std::strcpy(dest, src); }
-
-PF_UtilCallbacks g_utils = {&Copy,          &NewHandle,     &LockHandle, &UnlockHandle,
-                            &DisposeHandle, &GetHandleSize, {&AnsiSprintf, &AnsiStrcpy}};
+PF_UtilCallbacks g_utils = {&Copy,
+                            &NewHandle,
+                            &LockHandle,
+                            &UnlockHandle,
+                            &DisposeHandle,
+                            &GetHandleSize,
+                            {&HostSprintf, &HostStrcpy}};
 
 } // namespace
 
@@ -157,8 +121,8 @@ void FillInData(Host& host, EffectModule& module, EffectInstance* instance,
                 const RenderOptions* render, PF_InData& in) {
     in.inter = PF_InteractCallbacks{&CheckoutParam, &CheckinParam, &AddParam, &Abort, &Progress};
     in.utils = &g_utils;
-    in.effect_ref = instance ? reinterpret_cast<PF_ProgPtr>(instance)
-                             : reinterpret_cast<PF_ProgPtr>(&module);
+    in.effect_ref =
+        instance ? reinterpret_cast<PF_ProgPtr>(instance) : reinterpret_cast<PF_ProgPtr>(&module);
     in.version_major = 13;
     in.version_minor = 28;
     in.pica_basicP = host.basicSuite();
@@ -171,7 +135,8 @@ void FillInData(Host& host, EffectModule& module, EffectInstance* instance,
     const Layer& layer = *instance->layer;
     const Comp& comp = *layer.comp;
     in.num_params = static_cast<A_long>(instance->params.size());
-    const Time layer_time = render && render->time ? *render->time : layer.toLayerTime(comp.current_time);
+    const Time layer_time =
+        render && render->time ? *render->time : layer.toLayerTime(comp.current_time);
     const Time t = layer_time.rescaled(comp.time_scale);
     in.current_time = static_cast<A_long>(t.value);
     in.time_scale = comp.time_scale;
@@ -199,16 +164,8 @@ void BuildParams(Host&, EffectInstance& instance, const PF_InData& in_data,
     const int w = static_cast<int>((layer.source.width() + dx - 1) / dx);
     const int h = static_cast<int>((layer.source.height() + dy - 1) / dy);
     input = Image(w, h, deep);
-    Image src = layer.source;
-    PF_EffectWorld sw = src.world();
     PF_EffectWorld iw = input.world();
-    if (sw.data != nullptr && iw.data != nullptr) {
-        for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < w; ++x) {
-                CopyPixel(sw, static_cast<int>(x * dx), static_cast<int>(y * dy), iw, x, y);
-            }
-        }
-    }
+    SampleWorld(instance.layer->source.world(), dx, dy, iw);
     if (!defs.empty()) {
         defs[0].u.ld = input.world();
     }

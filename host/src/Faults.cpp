@@ -6,25 +6,31 @@ void Faults::failCall(const std::string& name, int occurrence, A_Err err) {
     by_name_[{name, callsOf(name) + occurrence}] = err;
 }
 
+void Faults::failCallAfterWork(const std::string& name, int occurrence, A_Err err) {
+    after_by_name_[{name, callsOf(name) + occurrence}] = err;
+}
+
 void Faults::clear() {
     by_number_.clear();
     by_name_.clear();
+    after_by_name_.clear();
 }
 
-A_Err Faults::enter(const char* name) {
+Faults::Verdict Faults::enter(const char* name) {
     ++calls_;
     const int occurrence = ++seen_[name];
+    Verdict v;
     if (auto it = by_number_.find(calls_); it != by_number_.end()) {
-        A_Err err = it->second;
+        v.before = it->second;
         by_number_.erase(it);
-        return err;
+    } else if (auto it2 = by_name_.find({name, occurrence}); it2 != by_name_.end()) {
+        v.before = it2->second;
+        by_name_.erase(it2);
+    } else if (auto it3 = after_by_name_.find({name, occurrence}); it3 != after_by_name_.end()) {
+        v.after = it3->second;
+        after_by_name_.erase(it3);
     }
-    if (auto it = by_name_.find({name, occurrence}); it != by_name_.end()) {
-        A_Err err = it->second;
-        by_name_.erase(it);
-        return err;
-    }
-    return A_Err_NONE;
+    return v;
 }
 
 int Faults::callsOf(const std::string& name) const {

@@ -6,15 +6,24 @@ namespace host {
 
 const char* kindName(HandleKind kind) {
     switch (kind) {
-    case HandleKind::Effect: return "effect";
-    case HandleKind::Stream: return "stream";
-    case HandleKind::Mask: return "mask";
-    case HandleKind::MaskOutline: return "mask outline";
-    case HandleKind::KeyframeBatch: return "keyframe batch";
-    case HandleKind::Collection: return "collection";
-    case HandleKind::Memory: return "memory handle";
-    case HandleKind::PfHandle: return "PF handle";
-    case HandleKind::PathOutline: return "path outline";
+    case HandleKind::Effect:
+        return "effect";
+    case HandleKind::Stream:
+        return "stream";
+    case HandleKind::Mask:
+        return "mask";
+    case HandleKind::MaskOutline:
+        return "mask outline";
+    case HandleKind::KeyframeBatch:
+        return "keyframe batch";
+    case HandleKind::Collection:
+        return "collection";
+    case HandleKind::Memory:
+        return "memory handle";
+    case HandleKind::PfHandle:
+        return "PF handle";
+    case HandleKind::PathOutline:
+        return "path outline";
     }
     return "?";
 }
@@ -48,8 +57,8 @@ Tracked* HandleRegistry::resolve(const void* handle, HandleKind expected, const 
     } else if (it == records_.end()) {
         problem << call << ": unknown " << kindName(expected) << " handle";
     } else if (it->second->kind != expected) {
-        problem << call << ": a " << kindName(it->second->kind) << " passed where a "
-                << kindName(expected) << " was expected";
+        problem << call << ": " << kindName(it->second->kind) << " handle given for "
+                << kindName(expected);
     } else if (!it->second->live) {
         problem << call << ": " << kindName(expected) << " used after its release (from "
                 << it->second->origin << ")";

@@ -4,6 +4,7 @@
 #include "ParamValues.h"
 #include "suites/Suites.h"
 
+#include <chrono>
 #include <cstring>
 #include <sstream>
 #include <stdexcept>
@@ -24,20 +25,37 @@ A_Boolean BasicIsEqual(const char* a, const char* b) {
     return (a && b && std::strcmp(a, b) == 0) ? TRUE : FALSE;
 }
 
+// return_msg need not be terminated: read at most its size.
+std::string MessageText(const PF_OutData& out) {
+    return std::string(out.return_msg, strnlen(out.return_msg, sizeof out.return_msg));
+}
+
 const char* CommandName(PF_Cmd cmd) {
     switch (cmd) {
-    case PF_Cmd_ABOUT: return "ABOUT";
-    case PF_Cmd_GLOBAL_SETUP: return "GLOBAL_SETUP";
-    case PF_Cmd_GLOBAL_SETDOWN: return "GLOBAL_SETDOWN";
-    case PF_Cmd_PARAMS_SETUP: return "PARAMS_SETUP";
-    case PF_Cmd_SEQUENCE_SETUP: return "SEQUENCE_SETUP";
-    case PF_Cmd_SEQUENCE_RESETUP: return "SEQUENCE_RESETUP";
-    case PF_Cmd_SEQUENCE_SETDOWN: return "SEQUENCE_SETDOWN";
-    case PF_Cmd_RENDER: return "RENDER";
-    case PF_Cmd_USER_CHANGED_PARAM: return "USER_CHANGED_PARAM";
-    case PF_Cmd_UPDATE_PARAMS_UI: return "UPDATE_PARAMS_UI";
-    case PF_Cmd_QUERY_DYNAMIC_FLAGS: return "QUERY_DYNAMIC_FLAGS";
-    default: return "command";
+    case PF_Cmd_ABOUT:
+        return "ABOUT";
+    case PF_Cmd_GLOBAL_SETUP:
+        return "GLOBAL_SETUP";
+    case PF_Cmd_GLOBAL_SETDOWN:
+        return "GLOBAL_SETDOWN";
+    case PF_Cmd_PARAMS_SETUP:
+        return "PARAMS_SETUP";
+    case PF_Cmd_SEQUENCE_SETUP:
+        return "SEQUENCE_SETUP";
+    case PF_Cmd_SEQUENCE_RESETUP:
+        return "SEQUENCE_RESETUP";
+    case PF_Cmd_SEQUENCE_SETDOWN:
+        return "SEQUENCE_SETDOWN";
+    case PF_Cmd_RENDER:
+        return "RENDER";
+    case PF_Cmd_USER_CHANGED_PARAM:
+        return "USER_CHANGED_PARAM";
+    case PF_Cmd_UPDATE_PARAMS_UI:
+        return "UPDATE_PARAMS_UI";
+    case PF_Cmd_QUERY_DYNAMIC_FLAGS:
+        return "QUERY_DYNAMIC_FLAGS";
+    default:
+        return "command";
     }
 }
 
@@ -75,7 +93,9 @@ Host& Host::current() {
     return *g_current;
 }
 
-void Host::installSuites() { InstallAllSuites(suites_); }
+void Host::installSuites() {
+    InstallAllSuites(suites_);
+}
 
 EffectModule& Host::loadEffect(const std::string& path, const std::string& match_name,
                                const std::string& display_name) {
@@ -138,6 +158,11 @@ PF_Err Host::sendCommand(EffectModule& module, EffectInstance* instance, PF_Cmd 
     FillInData(*this, module, instance, render, in_data);
     out_data.sequence_data = in_data.sequence_data;
     out_data.num_params = 0;
+    if (cmd != PF_Cmd_GLOBAL_SETUP) {
+        // The flags as global set-up (or the last dynamic-flags query) left them.
+        out_data.out_flags = module.out_flags;
+        out_data.out_flags2 = module.out_flags2;
+    }
     if (prepare_out_data) {
         prepare_out_data(cmd, out_data);
     }
@@ -158,7 +183,10 @@ PF_Err Host::sendCommand(EffectModule& module, EffectInstance* instance, PF_Cmd 
     if (on_command) {
         on_command(instance, cmd, extra);
     }
+    const auto started = std::chrono::steady_clock::now();
     const PF_Err err = module.entry()(cmd, &in_data, &out_data, params.data(), output, extra);
+    last_entry_seconds_ =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     calls_.pop_back();
 
     if (inspect_out_data) {
@@ -166,7 +194,7 @@ PF_Err Host::sendCommand(EffectModule& module, EffectInstance* instance, PF_Cmd 
     }
     switch (cmd) {
     case PF_Cmd_ABOUT:
-        records_.about.emplace_back(out_data.return_msg);
+        records_.about.emplace_back(MessageText(out_data));
         break;
     case PF_Cmd_GLOBAL_SETUP:
         module.version = out_data.my_version;
@@ -186,7 +214,7 @@ PF_Err Host::sendCommand(EffectModule& module, EffectInstance* instance, PF_Cmd 
         instance->sequence_data = out_data.sequence_data;
     }
     if ((out_data.out_flags & PF_OutFlag_DISPLAY_ERROR_MESSAGE) && cmd != PF_Cmd_ABOUT) {
-        records_.messages.emplace_back(out_data.return_msg);
+        records_.messages.emplace_back(MessageText(out_data));
     }
     if (calls_.empty()) {
         checkAfterCall(CommandName(cmd));
@@ -197,8 +225,10 @@ PF_Err Host::sendCommand(EffectModule& module, EffectInstance* instance, PF_Cmd 
 
 Image Host::render(EffectInstance& instance, const RenderOptions& options, PF_Err* err) {
     const Layer& layer = *instance.layer;
-    const int w = static_cast<int>((layer.source.width() + options.downsample_x - 1) / options.downsample_x);
-    const int h = static_cast<int>((layer.source.height() + options.downsample_y - 1) / options.downsample_y);
+    const int w =
+        static_cast<int>((layer.source.width() + options.downsample_x - 1) / options.downsample_x);
+    const int h =
+        static_cast<int>((layer.source.height() + options.downsample_y - 1) / options.downsample_y);
     Image out(w, h, options.deep);
     PF_EffectWorld world = out.world();
     PF_Err e = sendCommand(*instance.module, &instance, PF_Cmd_RENDER, nullptr, &world, &options);
@@ -264,14 +294,16 @@ std::vector<std::string> Host::leftObtained() const {
         if (t->kind == HandleKind::PfHandle) {
             bool owned_by_instance = false;
             for (const auto& item : project_.items) {
-                if (!item->comp) continue;
+                if (!item->comp)
+                    continue;
                 for (const auto& layer : item->comp->layers) {
                     for (const auto& fx : layer->effects) {
                         owned_by_instance |= (fx->sequence_data == &t->pf->block);
                     }
                 }
             }
-            if (owned_by_instance) continue;
+            if (owned_by_instance)
+                continue;
         }
         out.push_back(std::string(kindName(t->kind)) + " from " + t->origin);
     }
@@ -294,7 +326,8 @@ std::vector<std::string> Host::violations() const {
 
 void Host::checkAfterCall(const char* what) {
     for (const std::string& left : leftObtained()) {
-        after_call_problems_.push_back(std::string("after ") + what + ": " + left + " left obtained");
+        after_call_problems_.push_back(std::string("after ") + what + ": " + left +
+                                       " left obtained");
     }
     if (records_.open_undo_groups != 0) {
         after_call_problems_.push_back(std::string("after ") + what + ": " +

@@ -6,8 +6,12 @@ namespace host {
 
 namespace {
 
-PF_Fixed ToFixed(double v) { return static_cast<PF_Fixed>(std::lround(v * 65536.0)); }
-double FromFixed(PF_Fixed v) { return v / 65536.0; }
+PF_Fixed ToFixed(double v) {
+    return static_cast<PF_Fixed>(std::lround(v * 65536.0));
+}
+double FromFixed(PF_Fixed v) {
+    return v / 65536.0;
+}
 
 } // namespace
 
@@ -37,12 +41,24 @@ StreamKind KindForParamType(PF_ParamType type) {
 Value ValueFromDef(const PF_ParamDef& def) {
     Value v;
     switch (def.param_type) {
-    case PF_Param_SLIDER: v.one_d = def.u.sd.value; break;
-    case PF_Param_FLOAT_SLIDER: v.one_d = def.u.fs_d.value; break;
-    case PF_Param_ANGLE: v.one_d = FromFixed(def.u.ad.value); break;
-    case PF_Param_CHECKBOX: v.one_d = def.u.bd.value; break;
-    case PF_Param_POPUP: v.one_d = def.u.pd.value; break;
-    case PF_Param_BUTTON: v.one_d = def.u.button_d.value; break;
+    case PF_Param_SLIDER:
+        v.one_d = def.u.sd.value;
+        break;
+    case PF_Param_FLOAT_SLIDER:
+        v.one_d = def.u.fs_d.value;
+        break;
+    case PF_Param_ANGLE:
+        v.one_d = FromFixed(def.u.ad.value);
+        break;
+    case PF_Param_CHECKBOX:
+        v.one_d = def.u.bd.value;
+        break;
+    case PF_Param_POPUP:
+        v.one_d = def.u.pd.value;
+        break;
+    case PF_Param_BUTTON:
+        v.one_d = def.u.button_d.value;
+        break;
     case PF_Param_POINT:
         v.x = FromFixed(def.u.td.x_value);
         v.y = FromFixed(def.u.td.y_value);
@@ -52,8 +68,11 @@ Value ValueFromDef(const PF_ParamDef& def) {
         v.y = def.u.point3d_d.y_value;
         v.z = def.u.point3d_d.z_value;
         break;
-    case PF_Param_PATH: v.mask_id = static_cast<AEGP_MaskIDVal>(def.u.path_d.path_id); break;
-    default: break;
+    case PF_Param_PATH:
+        v.mask_id = static_cast<AEGP_MaskIDVal>(def.u.path_d.path_id);
+        break;
+    default:
+        break;
     }
     return v;
 }
@@ -61,11 +80,21 @@ Value ValueFromDef(const PF_ParamDef& def) {
 Value DefaultFromDef(const PF_ParamDef& def) {
     Value v;
     switch (def.param_type) {
-    case PF_Param_SLIDER: v.one_d = def.u.sd.dephault; break;
-    case PF_Param_FLOAT_SLIDER: v.one_d = def.u.fs_d.dephault; break;
-    case PF_Param_ANGLE: v.one_d = FromFixed(def.u.ad.dephault); break;
-    case PF_Param_CHECKBOX: v.one_d = def.u.bd.dephault; break;
-    case PF_Param_POPUP: v.one_d = def.u.pd.dephault; break;
+    case PF_Param_SLIDER:
+        v.one_d = def.u.sd.dephault;
+        break;
+    case PF_Param_FLOAT_SLIDER:
+        v.one_d = def.u.fs_d.dephault;
+        break;
+    case PF_Param_ANGLE:
+        v.one_d = FromFixed(def.u.ad.dephault);
+        break;
+    case PF_Param_CHECKBOX:
+        v.one_d = def.u.bd.dephault;
+        break;
+    case PF_Param_POPUP:
+        v.one_d = def.u.pd.dephault;
+        break;
     case PF_Param_POINT:
         v.x = FromFixed(def.u.td.x_dephault);
         v.y = FromFixed(def.u.td.y_dephault);
@@ -75,20 +104,35 @@ Value DefaultFromDef(const PF_ParamDef& def) {
         v.y = def.u.point3d_d.y_dephault;
         v.z = def.u.point3d_d.z_dephault;
         break;
-    case PF_Param_PATH: v.mask_id = def.u.path_d.dephault; break;
-    default: break;
+    case PF_Param_PATH:
+        v.mask_id = def.u.path_d.dephault;
+        break;
+    default:
+        break;
     }
     return v;
 }
 
 void StoreValueInDef(const Value& v, PF_ParamDef& def) {
     switch (def.param_type) {
-    case PF_Param_SLIDER: def.u.sd.value = static_cast<PF_ParamValue>(std::lround(v.one_d)); break;
-    case PF_Param_FLOAT_SLIDER: def.u.fs_d.value = v.one_d; break;
-    case PF_Param_ANGLE: def.u.ad.value = ToFixed(v.one_d); break;
-    case PF_Param_CHECKBOX: def.u.bd.value = static_cast<PF_ParamValue>(std::lround(v.one_d)); break;
-    case PF_Param_POPUP: def.u.pd.value = static_cast<PF_ParamValue>(std::lround(v.one_d)); break;
-    case PF_Param_BUTTON: def.u.button_d.value = static_cast<PF_ParamValue>(std::lround(v.one_d)); break;
+    case PF_Param_SLIDER:
+        def.u.sd.value = static_cast<PF_ParamValue>(std::lround(v.one_d));
+        break;
+    case PF_Param_FLOAT_SLIDER:
+        def.u.fs_d.value = v.one_d;
+        break;
+    case PF_Param_ANGLE:
+        def.u.ad.value = ToFixed(v.one_d);
+        break;
+    case PF_Param_CHECKBOX:
+        def.u.bd.value = static_cast<PF_ParamValue>(std::lround(v.one_d));
+        break;
+    case PF_Param_POPUP:
+        def.u.pd.value = static_cast<PF_ParamValue>(std::lround(v.one_d));
+        break;
+    case PF_Param_BUTTON:
+        def.u.button_d.value = static_cast<PF_ParamValue>(std::lround(v.one_d));
+        break;
     case PF_Param_POINT:
         def.u.td.x_value = ToFixed(v.x);
         def.u.td.y_value = ToFixed(v.y);
@@ -98,8 +142,11 @@ void StoreValueInDef(const Value& v, PF_ParamDef& def) {
         def.u.point3d_d.y_value = v.y;
         def.u.point3d_d.z_value = v.z;
         break;
-    case PF_Param_PATH: def.u.path_d.path_id = static_cast<PF_PathID>(v.mask_id); break;
-    default: break;
+    case PF_Param_PATH:
+        def.u.path_d.path_id = static_cast<PF_PathID>(v.mask_id);
+        break;
+    default:
+        break;
     }
 }
 
@@ -133,8 +180,8 @@ Param ParamFromDef(const PF_ParamDef& def) {
     p.stream.name = def.name;
     p.stream.kind = KindForParamType(def.param_type);
     p.stream.value = ValueFromDef(def);
-    p.stream.can_vary = (def.flags & PF_ParamFlag_CANNOT_TIME_VARY) == 0 &&
-                        p.stream.kind != StreamKind::NoData;
+    p.stream.can_vary =
+        (def.flags & PF_ParamFlag_CANNOT_TIME_VARY) == 0 && p.stream.kind != StreamKind::NoData;
     return p;
 }
 

@@ -24,8 +24,8 @@ bool isKey(const std::string& key) {
         return false;
     }
     for (char c : key) {
-        const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-                        (c >= '0' && c <= '9') || c == '_';
+        const bool ok =
+            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
         if (!ok) {
             return false;
         }
@@ -101,7 +101,11 @@ Pipl parsePipl(std::istream& in, const std::string& origin) {
             continue;
         }
         const auto fail = [&](const std::string& why) {
-            throw std::runtime_error(origin + ":" + std::to_string(lineNo) + ": " + why);
+            std::string where = origin;
+            where += ':';
+            where += std::to_string(lineNo);
+            where += ": ";
+            throw std::runtime_error(where + why);
         };
         const auto eq = line.find('=');
         if (eq == std::string::npos) {

@@ -20,16 +20,19 @@ Value Blend(StreamKind kind, const Value& a, const Value& b, double f) {
         v.z = mix(a.z, b.z);
         break;
     case StreamKind::Color:
-        v.color = AEGP_ColorVal{mix(a.color.alphaF, b.color.alphaF), mix(a.color.redF, b.color.redF),
-                                mix(a.color.greenF, b.color.greenF), mix(a.color.blueF, b.color.blueF)};
+        v.color =
+            AEGP_ColorVal{mix(a.color.alphaF, b.color.alphaF), mix(a.color.redF, b.color.redF),
+                          mix(a.color.greenF, b.color.greenF), mix(a.color.blueF, b.color.blueF)};
         break;
     case StreamKind::Mask:
         if (a.shape.vertices.size() == b.shape.vertices.size()) {
             for (std::size_t i = 0; i < v.shape.vertices.size(); ++i) {
                 const PF_PathVertex& p = a.shape.vertices[i];
                 const PF_PathVertex& q = b.shape.vertices[i];
-                v.shape.vertices[i] = PF_PathVertex{mix(p.x, q.x),           mix(p.y, q.y),
-                                                    mix(p.tan_in_x, q.tan_in_x), mix(p.tan_in_y, q.tan_in_y),
+                v.shape.vertices[i] = PF_PathVertex{mix(p.x, q.x),
+                                                    mix(p.y, q.y),
+                                                    mix(p.tan_in_x, q.tan_in_x),
+                                                    mix(p.tan_in_y, q.tan_in_y),
                                                     mix(p.tan_out_x, q.tan_out_x),
                                                     mix(p.tan_out_y, q.tan_out_y)};
             }
@@ -58,7 +61,8 @@ Value Stream::valueAt(const Time& t) const {
         if (t < keys[i].time) {
             const Keyframe& a = keys[i - 1];
             const Keyframe& b = keys[i];
-            const double f = (t.seconds() - a.time.seconds()) / (b.time.seconds() - a.time.seconds());
+            const double f =
+                (t.seconds() - a.time.seconds()) / (b.time.seconds() - a.time.seconds());
             return Blend(kind, a.value, b.value, f);
         }
     }
@@ -93,8 +97,12 @@ int Layer::index() const {
     return -1;
 }
 
-Time Layer::toLayerTime(const Time& compTime) const { return compTime - start_time; }
-Time Layer::toCompTime(const Time& layerTime) const { return layerTime + start_time; }
+Time Layer::toLayerTime(const Time& compTime) const {
+    return compTime - start_time;
+}
+Time Layer::toCompTime(const Time& layerTime) const {
+    return layerTime + start_time;
+}
 
 Layer* Comp::activeCamera(const Time& t) const {
     for (const auto& layer : layers) {
@@ -218,7 +226,9 @@ void Project::removeItem(Item& item) {
     }
 }
 
-bool Project::contains(const Item* item) const { return findItem(item) != nullptr; }
+bool Project::contains(const Item* item) const {
+    return findItem(item) != nullptr;
+}
 
 Item* Project::findItem(const void* item) const {
     for (const auto& it : items) {

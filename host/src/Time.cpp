@@ -26,7 +26,11 @@ static Time combine(const Time& a, const Time& b, int sign) {
     return Time{a.value + sign * bb.value, a.scale};
 }
 
-Time operator+(const Time& a, const Time& b) { return combine(a, b, 1); }
-Time operator-(const Time& a, const Time& b) { return combine(a, b, -1); }
+Time operator+(const Time& a, const Time& b) {
+    return combine(a, b, 1);
+}
+Time operator-(const Time& a, const Time& b) {
+    return combine(a, b, -1);
+}
 
 } // namespace host

@@ -22,9 +22,9 @@ typedef float PF_FpShort;
 typedef A_u_long PF_PathID;
 typedef A_long PF_PathIndex;
 typedef A_long PF_PathVertexIndex;
-typedef struct _PF_PathOutline* PF_PathOutlinePtr;
-typedef struct _PF_ProgressInfo* PF_ProgPtr; // the effect instance, as the host knows it
-typedef void** PF_Handle;                    // *handle is the block; it never moves while held
+typedef struct PF_PathOutlineOpaque* PF_PathOutlinePtr;
+typedef struct PF_ProgressInfoOpaque* PF_ProgPtr; // the effect instance, as the host knows it
+typedef void** PF_Handle;                         // *handle is the block; it never moves while held
 
 enum {
     PF_Err_NONE = 0,
@@ -349,12 +349,15 @@ typedef struct PF_OutData {
 typedef PF_Err (*PF_EntryPointFunc)(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data,
                                     PF_ParamDef* params[], PF_LayerDef* output, void* extra);
 
-#define PF_ADD_PARAM(IN_DATA, INDEX, DEF) ((IN_DATA)->inter.add_param((IN_DATA)->effect_ref, (INDEX), (DEF)))
+#define PF_ADD_PARAM(IN_DATA, INDEX, DEF)                                                          \
+    ((IN_DATA)->inter.add_param((IN_DATA)->effect_ref, (INDEX), (DEF)))
 #define PF_CHECKOUT_PARAM(IN_DATA, IDX, TIME, STEP, SCALE, PARAM)                                  \
-    ((IN_DATA)->inter.checkout_param((IN_DATA)->effect_ref, (IDX), (TIME), (STEP), (SCALE), (PARAM)))
-#define PF_CHECKIN_PARAM(IN_DATA, PARAM) ((IN_DATA)->inter.checkin_param((IN_DATA)->effect_ref, (PARAM)))
+    ((IN_DATA)->inter.checkout_param((IN_DATA)->effect_ref, (IDX), (TIME), (STEP), (SCALE),        \
+                                     (PARAM)))
+#define PF_CHECKIN_PARAM(IN_DATA, PARAM)                                                           \
+    ((IN_DATA)->inter.checkin_param((IN_DATA)->effect_ref, (PARAM)))
 #define PF_ABORT(IN_DATA) ((IN_DATA)->inter.abort((IN_DATA)->effect_ref))
-#define PF_COPY(SRC, DST, SRC_R, DST_R)                                                             \
+#define PF_COPY(SRC, DST, SRC_R, DST_R)                                                            \
     (in_data->utils->copy(in_data->effect_ref, (SRC), (DST), (SRC_R), (DST_R)))
 #define PF_STRCPY(DST, SRC) (in_data->utils->ansi.strcpy((DST), (SRC)))
 #define PF_NEW_HANDLE(SIZE) (in_data->utils->host_new_handle((SIZE)))

@@ -30,8 +30,8 @@ typedef struct PF_AdvAppSuite2 {
 
 // The host takes the definition's flags, popup names (the text must outlive the instance) and
 // slider ranges for the parameter at index.
-#define PF_PARAM_UTILS_SUITE_FUNCTIONS                                                              \
-    PF_Err (*PF_UpdateParamUI)(PF_ProgPtr effect_ref, PF_ParamIndex param_index,                    \
+#define PF_PARAM_UTILS_SUITE_FUNCTIONS                                                             \
+    PF_Err (*PF_UpdateParamUI)(PF_ProgPtr effect_ref, PF_ParamIndex param_index,                   \
                                const PF_ParamDef* defP);
 
 typedef struct PF_ParamUtilsSuite3 {

@@ -28,22 +28,22 @@ typedef A_u_longlong AEGP_MemSize;
 typedef A_long AEGP_DynStreamFlags;
 typedef A_long AEGP_LayerFlags;
 
-typedef struct _AEGP_GlobalRefcon* AEGP_GlobalRefcon;
-typedef struct _AEGP_CommandRefcon* AEGP_CommandRefcon;
-typedef struct _AEGP_UpdateMenuRefcon* AEGP_UpdateMenuRefcon;
-typedef struct _AEGP_IdleRefcon* AEGP_IdleRefcon;
+typedef struct AEGP_GlobalRefconOpaque* AEGP_GlobalRefcon;
+typedef struct AEGP_CommandRefconOpaque* AEGP_CommandRefcon;
+typedef struct AEGP_UpdateMenuRefconOpaque* AEGP_UpdateMenuRefcon;
+typedef struct AEGP_IdleRefconOpaque* AEGP_IdleRefcon;
 
-typedef struct _AEGP_Project* AEGP_ProjectH;
-typedef struct _AEGP_Item* AEGP_ItemH;
-typedef struct _AEGP_Comp* AEGP_CompH;
-typedef struct _AEGP_Layer* AEGP_LayerH;
-typedef struct _AEGP_EffectRef* AEGP_EffectRefH;
-typedef struct _AEGP_StreamRef* AEGP_StreamRefH;
-typedef struct _AEGP_MaskRef* AEGP_MaskRefH;
-typedef struct _AEGP_MaskOutlineVal* AEGP_MaskOutlineValH;
-typedef struct _AEGP_AddKeyframesInfo* AEGP_AddKeyframesInfoH;
-typedef struct _AEGP_Collection2* AEGP_Collection2H;
-typedef struct _AEGP_MemHandle* AEGP_MemHandle;
+typedef struct AEGP_ProjectOpaque* AEGP_ProjectH;
+typedef struct AEGP_ItemOpaque* AEGP_ItemH;
+typedef struct AEGP_CompOpaque* AEGP_CompH;
+typedef struct AEGP_LayerOpaque* AEGP_LayerH;
+typedef struct AEGP_EffectRefOpaque* AEGP_EffectRefH;
+typedef struct AEGP_StreamRefOpaque* AEGP_StreamRefH;
+typedef struct AEGP_MaskRefOpaque* AEGP_MaskRefH;
+typedef struct AEGP_MaskOutlineValOpaque* AEGP_MaskOutlineValH;
+typedef struct AEGP_AddKeyframesInfoOpaque* AEGP_AddKeyframesInfoH;
+typedef struct AEGP_Collection2Opaque* AEGP_Collection2H;
+typedef struct AEGP_MemHandleOpaque* AEGP_MemHandle;
 
 typedef struct {
     A_char data[32];
@@ -64,12 +64,12 @@ typedef struct {
 } AEGP_ThreeDVal;
 
 typedef union {
-    AEGP_OneDVal one_d;         // sliders, popups (1-based), buttons
-    AEGP_TwoDVal two_d;         // 2D points
-    AEGP_ThreeDVal three_d;     // 3D points
-    AEGP_ColorVal color;        // colours
-    AEGP_MaskOutlineValH mask;  // mask paths
-    AEGP_MaskIDVal mask_id;     // path parameters: the chosen mask's id, 0 for none
+    AEGP_OneDVal one_d;        // sliders, popups (1-based), buttons
+    AEGP_TwoDVal two_d;        // 2D points
+    AEGP_ThreeDVal three_d;    // 3D points
+    AEGP_ColorVal color;       // colours
+    AEGP_MaskOutlineValH mask; // mask paths
+    AEGP_MaskIDVal mask_id;    // path parameters: the chosen mask's id, 0 for none
 } AEGP_StreamVal2;
 
 typedef struct {
@@ -190,19 +190,19 @@ typedef A_Err (*AEGP_EntryPointFunc)(SPBasicSuite* pica_basicP, A_long major_ver
 #define kAEGPUtilitySuiteVersion7 7
 #define kAEGPUtilitySuiteVersion11 11
 
-#define AEGP_UTILITY_SUITE_FUNCTIONS                                                                \
+#define AEGP_UTILITY_SUITE_FUNCTIONS                                                               \
     /* Shows the text to the user; the result says only whether it was accepted. */                \
-    A_Err (*AEGP_ReportInfo)(AEGP_PluginID aegp_plugin_id, const A_char* info_stringZ);             \
+    A_Err (*AEGP_ReportInfo)(AEGP_PluginID aegp_plugin_id, const A_char* info_stringZ);            \
     /* Errors up to the matching End are not shown to the user. */                                 \
-    A_Err (*AEGP_StartQuietErrors)(AEGP_ErrReportState* err_stateP);                                \
-    A_Err (*AEGP_EndQuietErrors)(A_Boolean report_quieted_errorsB,                                  \
-                                 AEGP_ErrReportState* err_stateP);                                  \
+    A_Err (*AEGP_StartQuietErrors)(AEGP_ErrReportState * err_stateP);                              \
+    A_Err (*AEGP_EndQuietErrors)(A_Boolean report_quieted_errorsB,                                 \
+                                 AEGP_ErrReportState * err_stateP);                                \
     /* Changes up to the matching End form one undo step under the name. */                        \
-    A_Err (*AEGP_StartUndoGroup)(const A_char* undo_nameZ);                                         \
-    A_Err (*AEGP_EndUndoGroup)(void);                                                               \
+    A_Err (*AEGP_StartUndoGroup)(const A_char* undo_nameZ);                                        \
+    A_Err (*AEGP_EndUndoGroup)(void);                                                              \
     /* Registers an effect with the general plug-in layer; *plugin_id is its id. */                \
     A_Err (*AEGP_RegisterWithAEGP)(AEGP_GlobalRefcon global_refcon, const A_char* plugin_name,     \
-                                   AEGP_PluginID* plugin_id);                                       \
+                                   AEGP_PluginID* plugin_id);                                      \
     /* Runs the script to its end. An uncaught script error fails the call; *error_stringPH0    */ \
     /* then holds its text. *resultPH0 receives the text of the last value (a new mem handle    */ \
     /* the caller frees). platform_encodingB FALSE: the text is UTF-8.                          */ \
@@ -238,9 +238,8 @@ typedef struct AEGP_CommandSuite1 {
 #define kAEGPRegisterSuiteVersion6 6
 
 typedef struct AEGP_RegisterSuite6 {
-    A_Err (*AEGP_RegisterCommandHook)(AEGP_PluginID aegp_plugin_id,
-                                      AEGP_HookPriority hook_priority, AEGP_Command command,
-                                      AEGP_CommandHook command_hook_func,
+    A_Err (*AEGP_RegisterCommandHook)(AEGP_PluginID aegp_plugin_id, AEGP_HookPriority hook_priority,
+                                      AEGP_Command command, AEGP_CommandHook command_hook_func,
                                       AEGP_CommandRefcon refconP);
     A_Err (*AEGP_RegisterUpdateMenuHook)(AEGP_PluginID aegp_plugin_id,
                                          AEGP_UpdateMenuHook update_menu_hook_func,
@@ -264,15 +263,16 @@ typedef struct AEGP_ProjSuite8 {
 #define kAEGPItemSuiteVersion10 10
 #define kAEGPItemSuiteVersion13 13
 
-#define AEGP_ITEM_SUITE_FUNCTIONS                                                                   \
+#define AEGP_ITEM_SUITE_FUNCTIONS                                                                  \
     /* Walks the project's items; *itemPH becomes null after the last one. */                      \
-    A_Err (*AEGP_GetFirstProjItem)(AEGP_ProjectH projectH, AEGP_ItemH* itemPH);                    \
-    A_Err (*AEGP_GetNextProjItem)(AEGP_ProjectH projectH, AEGP_ItemH itemH, AEGP_ItemH* next_itemPH); \
+    A_Err (*AEGP_GetFirstProjItem)(AEGP_ProjectH projectH, AEGP_ItemH * itemPH);                   \
+    A_Err (*AEGP_GetNextProjItem)(AEGP_ProjectH projectH, AEGP_ItemH itemH,                        \
+                                  AEGP_ItemH * next_itemPH);                                       \
     /* The active item, or null. */                                                                \
-    A_Err (*AEGP_GetActiveItem)(AEGP_ItemH* itemPH);                                                \
-    A_Err (*AEGP_GetItemType)(AEGP_ItemH itemH, AEGP_ItemType* item_typeP);                         \
+    A_Err (*AEGP_GetActiveItem)(AEGP_ItemH * itemPH);                                              \
+    A_Err (*AEGP_GetItemType)(AEGP_ItemH itemH, AEGP_ItemType * item_typeP);                       \
     /* The id that scripts read as the item's id. */                                               \
-    A_Err (*AEGP_GetItemID)(AEGP_ItemH itemH, A_long* item_idPL);
+    A_Err (*AEGP_GetItemID)(AEGP_ItemH itemH, A_long * item_idPL);
 
 typedef struct AEGP_ItemSuite13 {
     AEGP_ITEM_SUITE_FUNCTIONS
@@ -287,18 +287,17 @@ typedef struct AEGP_ItemSuite10 {
 #define kAEGPCompSuiteVersion15 15
 #define kAEGPCompSuiteVersion18 18
 
-#define AEGP_COMP_SUITE_FUNCTIONS                                                                   \
-    A_Err (*AEGP_GetCompFromItem)(AEGP_ItemH itemH, AEGP_CompH* compPH);                            \
-    A_Err (*AEGP_GetItemFromComp)(AEGP_CompH compH, AEGP_ItemH* itemPH);                            \
-    A_Err (*AEGP_GetCompFramerate)(AEGP_CompH compH, A_FpLong* fpsPF);                              \
-    A_Err (*AEGP_GetCompWorkAreaStart)(AEGP_CompH compH, A_Time* work_area_startPT);                \
-    A_Err (*AEGP_GetCompWorkAreaDuration)(AEGP_CompH compH, A_Time* work_area_durationPT);          \
-    A_Err (*AEGP_SetCompWorkAreaStartAndDuration)(AEGP_CompH compH,                                 \
-                                                  const A_Time* work_area_startPT,                  \
-                                                  const A_Time* work_area_durationPT);              \
+#define AEGP_COMP_SUITE_FUNCTIONS                                                                  \
+    A_Err (*AEGP_GetCompFromItem)(AEGP_ItemH itemH, AEGP_CompH * compPH);                          \
+    A_Err (*AEGP_GetItemFromComp)(AEGP_CompH compH, AEGP_ItemH * itemPH);                          \
+    A_Err (*AEGP_GetCompFramerate)(AEGP_CompH compH, A_FpLong * fpsPF);                            \
+    A_Err (*AEGP_GetCompWorkAreaStart)(AEGP_CompH compH, A_Time * work_area_startPT);              \
+    A_Err (*AEGP_GetCompWorkAreaDuration)(AEGP_CompH compH, A_Time * work_area_durationPT);        \
+    A_Err (*AEGP_SetCompWorkAreaStartAndDuration)(                                                 \
+        AEGP_CompH compH, const A_Time* work_area_startPT, const A_Time* work_area_durationPT);    \
     /* A new collection holding the comp's current selection (layers and properties). */           \
     A_Err (*AEGP_GetNewCollectionFromCompSelection)(AEGP_PluginID plugin_id, AEGP_CompH compH,     \
-                                                    AEGP_Collection2H* collectionPH);               \
+                                                    AEGP_Collection2H * collectionPH);             \
     /* The comp's selection becomes the collection's content (empty: nothing selected). */         \
     A_Err (*AEGP_SetSelection)(AEGP_CompH compH, AEGP_Collection2H collectionH);
 
@@ -318,20 +317,23 @@ typedef struct AEGP_CompSuite9 {
 #define kAEGPLayerSuiteVersion12 12
 #define kAEGPLayerSuiteVersion13 13
 
-#define AEGP_LAYER_SUITE_FUNCTIONS                                                                  \
-    A_Err (*AEGP_GetCompNumLayers)(AEGP_CompH compH, A_long* num_layersPL);                         \
-    A_Err (*AEGP_GetCompLayerByIndex)(AEGP_CompH compH, A_long layer_indexL, AEGP_LayerH* layerPH); \
+#define AEGP_LAYER_SUITE_FUNCTIONS                                                                 \
+    A_Err (*AEGP_GetCompNumLayers)(AEGP_CompH compH, A_long * num_layersPL);                       \
+    A_Err (*AEGP_GetCompLayerByIndex)(AEGP_CompH compH, A_long layer_indexL,                       \
+                                      AEGP_LayerH * layerPH);                                      \
     /* The 0-based index of the layer in its comp. */                                              \
-    A_Err (*AEGP_GetLayerIndex)(AEGP_LayerH layerH, A_long* layer_indexPL);                         \
-    A_Err (*AEGP_GetLayerParentComp)(AEGP_LayerH layerH, AEGP_CompH* compPH);                       \
-    A_Err (*AEGP_GetLayerInPoint)(AEGP_LayerH layerH, AEGP_LTimeMode time_mode, A_Time* in_pointPT); \
-    A_Err (*AEGP_GetLayerDuration)(AEGP_LayerH layerH, AEGP_LTimeMode time_mode, A_Time* durationPT); \
-    A_Err (*AEGP_SetLayerFlag)(AEGP_LayerH layerH, AEGP_LayerFlags single_flag, A_Boolean valueB);  \
-    /* Layer-to-world transform (row vectors); for a camera row 3 is its position. */             \
+    A_Err (*AEGP_GetLayerIndex)(AEGP_LayerH layerH, A_long * layer_indexPL);                       \
+    A_Err (*AEGP_GetLayerParentComp)(AEGP_LayerH layerH, AEGP_CompH * compPH);                     \
+    A_Err (*AEGP_GetLayerInPoint)(AEGP_LayerH layerH, AEGP_LTimeMode time_mode,                    \
+                                  A_Time * in_pointPT);                                            \
+    A_Err (*AEGP_GetLayerDuration)(AEGP_LayerH layerH, AEGP_LTimeMode time_mode,                   \
+                                   A_Time * durationPT);                                           \
+    A_Err (*AEGP_SetLayerFlag)(AEGP_LayerH layerH, AEGP_LayerFlags single_flag, A_Boolean valueB); \
+    /* Layer-to-world transform (row vectors); for a camera row 3 is its position. */              \
     A_Err (*AEGP_GetLayerToWorldXformFromView)(AEGP_LayerH aegp_layerH, const A_Time* view_timeP,  \
-                                               const A_Time* comp_timeP, A_Matrix4* transform);     \
+                                               const A_Time* comp_timeP, A_Matrix4* transform);    \
     /* The layer time of a comp time, in the comp time's scale. */                                 \
-    A_Err (*AEGP_ConvertCompToLayerTime)(AEGP_LayerH layerH, const A_Time* comp_timeP,            \
+    A_Err (*AEGP_ConvertCompToLayerTime)(AEGP_LayerH layerH, const A_Time* comp_timeP,             \
                                          A_Time* layer_timeP);
 
 typedef struct AEGP_LayerSuite13 {
@@ -349,16 +351,16 @@ typedef struct AEGP_LayerSuite11 {
 #define kAEGPEffectSuiteVersion2 2
 #define kAEGPEffectSuiteVersion3 3
 
-#define AEGP_EFFECT_SUITE_FUNCTIONS                                                                 \
-    A_Err (*AEGP_GetLayerNumEffects)(AEGP_LayerH layerH, A_long* num_effectsPL);                    \
+#define AEGP_EFFECT_SUITE_FUNCTIONS                                                                \
+    A_Err (*AEGP_GetLayerNumEffects)(AEGP_LayerH layerH, A_long * num_effectsPL);                  \
     /* A new effect handle for the layer's effect at the 0-based index. */                         \
     A_Err (*AEGP_GetLayerEffectByIndex)(AEGP_PluginID aegp_plugin_id, AEGP_LayerH layerH,          \
-                                        AEGP_EffectIndex layer_effect_indexL,                       \
-                                        AEGP_EffectRefH* effectPH);                                 \
+                                        AEGP_EffectIndex layer_effect_indexL,                      \
+                                        AEGP_EffectRefH * effectPH);                               \
     A_Err (*AEGP_GetInstalledKeyFromLayerEffect)(AEGP_EffectRefH effect_refH,                      \
-                                                 AEGP_InstalledEffectKey* installed_keyP);          \
+                                                 AEGP_InstalledEffectKey * installed_keyP);        \
     /* matchnameZ: a buffer of AEGP_MAX_EFFECT_MATCH_NAME_SIZE bytes. */                           \
-    A_Err (*AEGP_GetEffectMatchName)(AEGP_InstalledEffectKey installed_key, A_char* matchnameZ);   \
+    A_Err (*AEGP_GetEffectMatchName)(AEGP_InstalledEffectKey installed_key, A_char * matchnameZ);  \
     A_Err (*AEGP_DisposeEffect)(AEGP_EffectRefH effect_refH);
 
 typedef struct AEGP_EffectSuite3 {
@@ -373,35 +375,37 @@ typedef struct AEGP_EffectSuite2 {
 #define kAEGPStreamSuiteVersion4 4
 #define kAEGPStreamSuiteVersion9 9
 
-#define AEGP_STREAM_SUITE_FUNCTIONS                                                                 \
+#define AEGP_STREAM_SUITE_FUNCTIONS                                                                \
     /* A new stream for parameter index of the effect (index as in params); null with no error */  \
     /* for a parameter that has no stream. */                                                      \
-    A_Err (*AEGP_GetNewEffectStreamByIndex)(AEGP_PluginID aegp_plugin_id, AEGP_EffectRefH effect_refH, \
-                                            PF_ParamIndex param_index, AEGP_StreamRefH* streamPH); \
+    A_Err (*AEGP_GetNewEffectStreamByIndex)(                                                       \
+        AEGP_PluginID aegp_plugin_id, AEGP_EffectRefH effect_refH, PF_ParamIndex param_index,      \
+        AEGP_StreamRefH * streamPH);                                                               \
     /* A new stream of the mask's path (its parent is the mask's group). */                        \
     A_Err (*AEGP_GetNewMaskStream)(AEGP_PluginID aegp_plugin_id, AEGP_MaskRefH mask_refH,          \
-                                   AEGP_MaskStream which_stream, AEGP_StreamRefH* mask_streamPH);   \
-    A_Err (*AEGP_DisposeStream)(AEGP_StreamRefH streamH);                                           \
+                                   AEGP_MaskStream which_stream, AEGP_StreamRefH * mask_streamPH); \
+    A_Err (*AEGP_DisposeStream)(AEGP_StreamRefH streamH);                                          \
     /* nameZ: a buffer of AEGP_MAX_STREAM_NAME_SIZE bytes. */                                      \
-    A_Err (*AEGP_GetStreamName)(AEGP_StreamRefH streamH, A_Boolean force_englishB, A_char* nameZ); \
-    A_Err (*AEGP_SetStreamName)(AEGP_StreamRefH streamH, const A_char* nameZ);                      \
-    A_Err (*AEGP_GetStreamType)(AEGP_StreamRefH streamH, AEGP_StreamType* stream_typeP);            \
+    A_Err (*AEGP_GetStreamName)(AEGP_StreamRefH streamH, A_Boolean force_englishB,                 \
+                                A_char * nameZ);                                                   \
+    A_Err (*AEGP_SetStreamName)(AEGP_StreamRefH streamH, const A_char* nameZ);                     \
+    A_Err (*AEGP_GetStreamType)(AEGP_StreamRefH streamH, AEGP_StreamType * stream_typeP);          \
     /* The value at the time (pre_expressionB FALSE: after the expression); a mask value holds */  \
     /* a new outline handle: dispose the value with AEGP_DisposeStreamValue. */                    \
     A_Err (*AEGP_GetNewStreamValue)(AEGP_PluginID aegp_plugin_id, AEGP_StreamRefH streamH,         \
-                                    AEGP_LTimeMode time_mode, const A_Time* timePT,                 \
-                                    A_Boolean pre_expressionB, AEGP_StreamValue2* valueP);          \
-    A_Err (*AEGP_DisposeStreamValue)(AEGP_StreamValue2* valueP);                                    \
-    /* Sets the stream's value (the value at the current time of a keyframed stream). */          \
+                                    AEGP_LTimeMode time_mode, const A_Time* timePT,                \
+                                    A_Boolean pre_expressionB, AEGP_StreamValue2* valueP);         \
+    A_Err (*AEGP_DisposeStreamValue)(AEGP_StreamValue2 * valueP);                                  \
+    /* Sets the stream's value (the value at the current time of a keyframed stream). */           \
     A_Err (*AEGP_SetStreamValue)(AEGP_PluginID aegp_plugin_id, AEGP_StreamRefH streamH,            \
-                                 AEGP_StreamValue2* valueP);                                        \
+                                 AEGP_StreamValue2 * valueP);                                      \
     /* A value of one of the layer's own streams; nothing to dispose. */                           \
     A_Err (*AEGP_GetLayerStreamValue)(AEGP_LayerH layerH, AEGP_LayerStream which_stream,           \
-                                      AEGP_LTimeMode time_mode, const A_Time* timePT,               \
-                                      A_Boolean pre_expressionB, AEGP_StreamVal2* stream_valP,      \
-                                      AEGP_StreamType* stream_typeP0);                              \
+                                      AEGP_LTimeMode time_mode, const A_Time* timePT,              \
+                                      A_Boolean pre_expressionB, AEGP_StreamVal2* stream_valP,     \
+                                      AEGP_StreamType* stream_typeP0);                             \
     A_Err (*AEGP_SetExpression)(AEGP_PluginID aegp_plugin_id, AEGP_StreamRefH streamH,             \
-                                const A_char* expressionP);                                         \
+                                const A_char* expressionP);                                        \
     A_Err (*AEGP_SetExpressionState)(AEGP_PluginID aegp_plugin_id, AEGP_StreamRefH streamH,        \
                                      A_Boolean enabledB);
 
@@ -417,14 +421,14 @@ typedef struct AEGP_StreamSuite4 {
 #define kAEGPDynamicStreamSuiteVersion2 2
 #define kAEGPDynamicStreamSuiteVersion5 5
 
-#define AEGP_DYNAMIC_STREAM_SUITE_FUNCTIONS                                                         \
+#define AEGP_DYNAMIC_STREAM_SUITE_FUNCTIONS                                                        \
     /* A new stream of the parent group: the effect's group for a parameter, the mask's group   */ \
     /* for a mask path. */                                                                         \
     A_Err (*AEGP_GetNewParentStreamRef)(AEGP_PluginID aegp_plugin_id, AEGP_StreamRefH streamH,     \
-                                        AEGP_StreamRefH* parent_streamPH);                          \
+                                        AEGP_StreamRefH * parent_streamPH);                        \
     /* The 0-based place in the parent: an effect group's place among the layer's effects. */      \
-    A_Err (*AEGP_GetStreamIndexInParent)(AEGP_StreamRefH streamH, A_long* indexPL);                 \
-    A_Err (*AEGP_GetDynamicStreamFlags)(AEGP_StreamRefH streamH, AEGP_DynStreamFlags* flagsP);      \
+    A_Err (*AEGP_GetStreamIndexInParent)(AEGP_StreamRefH streamH, A_long * indexPL);               \
+    A_Err (*AEGP_GetDynamicStreamFlags)(AEGP_StreamRefH streamH, AEGP_DynStreamFlags * flagsP);    \
     A_Err (*AEGP_SetDynamicStreamFlag)(AEGP_StreamRefH streamH, AEGP_DynStreamFlags one_flag,      \
                                        A_Boolean undoableB, A_Boolean setB);
 

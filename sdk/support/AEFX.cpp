@@ -15,8 +15,8 @@ void ReportSuiteFailure(PF_OutData* out_data, const char* text) {
 
 } // namespace
 
-PF_Err AEFX_AcquireSuite(PF_InData* in_data, PF_OutData* out_data, const char* name,
-                         A_long version, const char* error_stringPC0, void** suitePP) {
+PF_Err AEFX_AcquireSuite(PF_InData* in_data, PF_OutData* out_data, const char* name, A_long version,
+                         const char* error_stringPC0, void** suitePP) {
     *suitePP = nullptr;
     const void* suite = nullptr;
     SPBasicSuite* basic = in_data->pica_basicP;
@@ -29,8 +29,8 @@ PF_Err AEFX_AcquireSuite(PF_InData* in_data, PF_OutData* out_data, const char* n
     return PF_Err_NONE;
 }
 
-PF_Err AEFX_ReleaseSuite(PF_InData* in_data, PF_OutData* out_data, const char* name,
-                         A_long version, const char* error_stringPC0) {
+PF_Err AEFX_ReleaseSuite(PF_InData* in_data, PF_OutData* out_data, const char* name, A_long version,
+                         const char* error_stringPC0) {
     SPBasicSuite* basic = in_data->pica_basicP;
     if (basic == nullptr || basic->ReleaseSuite(name, version) != kSPNoError) {
         ReportSuiteFailure(out_data, error_stringPC0 ? error_stringPC0 : "Couldn't release suite.");

@@ -4,8 +4,8 @@
 
 #include "AE_Effect.h"
 
-PF_Err AEFX_AcquireSuite(PF_InData* in_data, PF_OutData* out_data, const char* name,
-                         A_long version, const char* error_stringPC0, void** suitePP);
+PF_Err AEFX_AcquireSuite(PF_InData* in_data, PF_OutData* out_data, const char* name, A_long version,
+                         const char* error_stringPC0, void** suitePP);
 
-PF_Err AEFX_ReleaseSuite(PF_InData* in_data, PF_OutData* out_data, const char* name,
-                         A_long version, const char* error_stringPC0);
+PF_Err AEFX_ReleaseSuite(PF_InData* in_data, PF_OutData* out_data, const char* name, A_long version,
+                         const char* error_stringPC0);

@@ -53,7 +53,8 @@ class StreamValueGuard {
 public:
     using Dispose = A_Err (*)(AEGP_StreamValue2*);
 
-    StreamValueGuard(Dispose dispose, ErrorChain& chain) noexcept : dispose_(dispose), chain_(&chain) {}
+    StreamValueGuard(Dispose dispose, ErrorChain& chain) noexcept
+        : dispose_(dispose), chain_(&chain) {}
     ~StreamValueGuard() { reset(); }
     StreamValueGuard(const StreamValueGuard&) = delete;
     StreamValueGuard& operator=(const StreamValueGuard&) = delete;

@@ -17,7 +17,9 @@ public:
     AEGP_SuiteHandler& operator=(const AEGP_SuiteHandler&) = delete;
 
 #define VELMORA_SUITE_ACCESSOR(TYPE, ACCESSOR, NAME, VERSION)                                      \
-    const TYPE* ACCESSOR() const { return static_cast<const TYPE*>(acquire(NAME, VERSION)); }
+    const TYPE* ACCESSOR() const {                                                                 \
+        return static_cast<const TYPE*>(acquire(NAME, VERSION));                                   \
+    }
 
     VELMORA_SUITE_ACCESSOR(AEGP_UtilitySuite11, UtilitySuite11, kAEGPUtilitySuite, 11)
     VELMORA_SUITE_ACCESSOR(AEGP_UtilitySuite7, UtilitySuite7, kAEGPUtilitySuite, 7)
@@ -36,8 +38,10 @@ public:
     VELMORA_SUITE_ACCESSOR(AEGP_EffectSuite2, EffectSuite2, kAEGPEffectSuite, 2)
     VELMORA_SUITE_ACCESSOR(AEGP_StreamSuite9, StreamSuite9, kAEGPStreamSuite, 9)
     VELMORA_SUITE_ACCESSOR(AEGP_StreamSuite4, StreamSuite4, kAEGPStreamSuite, 4)
-    VELMORA_SUITE_ACCESSOR(AEGP_DynamicStreamSuite5, DynamicStreamSuite5, kAEGPDynamicStreamSuite, 5)
-    VELMORA_SUITE_ACCESSOR(AEGP_DynamicStreamSuite2, DynamicStreamSuite2, kAEGPDynamicStreamSuite, 2)
+    VELMORA_SUITE_ACCESSOR(AEGP_DynamicStreamSuite5, DynamicStreamSuite5, kAEGPDynamicStreamSuite,
+                           5)
+    VELMORA_SUITE_ACCESSOR(AEGP_DynamicStreamSuite2, DynamicStreamSuite2, kAEGPDynamicStreamSuite,
+                           2)
     VELMORA_SUITE_ACCESSOR(AEGP_KeyframeSuite4, KeyframeSuite4, kAEGPKeyframeSuite, 4)
     VELMORA_SUITE_ACCESSOR(AEGP_MaskOutlineSuite3, MaskOutlineSuite3, kAEGPMaskOutlineSuite, 3)
     VELMORA_SUITE_ACCESSOR(AEGP_LayerMaskSuite6, LayerMaskSuite6, kAEGPLayerMaskSuite, 6)

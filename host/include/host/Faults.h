@@ -16,10 +16,19 @@ public:
     void failNthCall(long n, A_Err err) { by_number_[calls_ + n] = err; }
     // The occurrence-th call (1-based, counted from now) of the named function fails with err.
     void failCall(const std::string& name, int occurrence, A_Err err);
+    // The same, but the call does its work first and then reports err (a release that fails
+    // after releasing, for example).
+    void failCallAfterWork(const std::string& name, int occurrence, A_Err err);
     void clear();
 
-    // Called at the start of every host call: the error to return, or 0.
-    A_Err enter(const char* name);
+    struct Verdict {
+        A_Err before = A_Err_NONE; // return this without doing the work
+        A_Err after = A_Err_NONE;  // do the work, then return this
+    };
+    // Called at the start of every host call.
+    Verdict enter(const char* name);
+    // Counts a call that never fails (a check-in, say), so tests can see it was made.
+    void note(const char* name) { ++seen_[name]; }
     [[nodiscard]] long calls() const { return calls_; }
     [[nodiscard]] int callsOf(const std::string& name) const;
 
@@ -28,6 +37,7 @@ private:
     std::map<long, A_Err> by_number_;
     std::map<std::string, int> seen_;
     std::map<std::pair<std::string, int>, A_Err> by_name_;
+    std::map<std::pair<std::string, int>, A_Err> after_by_name_;
 };
 
 } // namespace host

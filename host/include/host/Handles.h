@@ -28,8 +28,13 @@ const char* kindName(HandleKind kind);
 
 // What a stream handle names.
 struct StreamTarget {
-    enum class Owner { EffectParam, EffectGroup, MaskOutline, MaskGroup, LayerProperty } owner =
-        Owner::EffectParam;
+    enum class Owner {
+        EffectParam,
+        EffectGroup,
+        MaskOutline,
+        MaskGroup,
+        LayerProperty
+    } owner = Owner::EffectParam;
     EffectInstance* effect = nullptr;
     int param = 0;
     Mask* mask = nullptr;

@@ -15,8 +15,8 @@
 #include <deque>
 #include <functional>
 #include <map>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,10 +31,10 @@ struct CallContext {
 };
 
 struct RenderOptions {
-    std::optional<Time> time;       // layer time; default: the comp's current time
-    A_u_long downsample_x = 1;      // denominators of the downsample factors
+    std::optional<Time> time;  // layer time; default: the comp's current time
+    A_u_long downsample_x = 1; // denominators of the downsample factors
     A_u_long downsample_y = 1;
-    bool deep = false;              // 16 bits a channel
+    bool deep = false; // 16 bits a channel
 };
 
 class Host {
@@ -72,6 +72,9 @@ public:
                        const RenderOptions* render = nullptr);
     // Renders the instance's layer through it and returns the output.
     Image render(EffectInstance& instance, const RenderOptions& options, PF_Err* err = nullptr);
+    // The wall time of the effect's entry point in the last command sent, in seconds: the
+    // plug-in's own time, without the host's preparation of the call.
+    [[nodiscard]] double lastEntrySeconds() const { return last_entry_seconds_; }
 
     // A user sets a parameter (at the comp's current time); a supervised one is reported to the
     // effect as PF_Cmd_USER_CHANGED_PARAM right away, then queued reports are delivered.
@@ -118,6 +121,8 @@ public:
     std::function<void(EffectInstance*, PF_Cmd, void* extra)> on_command;
 
 private:
+    friend class GeneralPlugins; // pushes its hook calls onto calls_ like an effect command
+
     void installSuites();
 
     Project project_;
@@ -132,6 +137,7 @@ private:
     std::vector<CallContext> calls_;
     std::deque<std::pair<EffectInstance*, int>> reports_;
     bool delivering_ = false;
+    double last_entry_seconds_ = 0.0;
     AEGP_PluginID next_plugin_id_ = 1;
     std::vector<std::string> after_call_problems_;
     std::map<const PF_ParamDef*, PF_ParamIndex> checkouts_;
@@ -141,10 +147,12 @@ private:
 // from reaching the plug-in.
 template <typename Body> A_Err HostCall(const char* name, Body&& body) noexcept {
     try {
-        if (A_Err injected = Host::current().faults().enter(name)) {
-            return injected;
+        const Faults::Verdict verdict = Host::current().faults().enter(name);
+        if (verdict.before != A_Err_NONE) {
+            return verdict.before;
         }
-        return body(Host::current());
+        const A_Err result = body(Host::current());
+        return verdict.after != A_Err_NONE ? verdict.after : result;
     } catch (...) {
         return A_Err_GENERIC;
     }

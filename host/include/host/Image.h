@@ -43,4 +43,13 @@ private:
     std::vector<std::uint8_t> bytes_;
 };
 
+// Copies the rectangle src_r of src into the rectangle dst_r of dst (null: the whole world) as
+// the host's PF_COPY does: pixel for pixel, converting between 8 and 16 bits a channel, skipping
+// what lies outside either world.
+void CopyWorld(const PF_EffectWorld& src, const PF_Rect* src_r, PF_EffectWorld& dst,
+               const PF_Rect* dst_r);
+// Fills dst with src's pixel (x * step_x, y * step_y) for each of its pixels (x, y), converting
+// the depth: the input layer of a downsampled render.
+void SampleWorld(const PF_EffectWorld& src, A_u_long step_x, A_u_long step_y, PF_EffectWorld& dst);
+
 } // namespace host

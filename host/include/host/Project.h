@@ -75,7 +75,7 @@ struct Mask {
     PF_MaskMode mode = PF_MaskMode_ADD;
     bool locked = false;
     AEGP_ColorVal color{1.0, 1.0, 1.0, 0.0};
-    Stream outline;             // kind Mask
+    Stream outline;                          // kind Mask
     AEGP_DynStreamFlags group_dyn_flags = 0; // the mask group's own flags (hidden)
 };
 
@@ -85,6 +85,8 @@ struct Param {
     PF_ParamDef def{};
     std::string popup_names; // owned copy of the popup or button text the definition points at
     Stream stream;
+    // The host has no stream for it: AEGP_GetNewEffectStreamByIndex gives null and no error.
+    bool no_stream = false;
 };
 
 struct EffectInstance {
@@ -107,9 +109,9 @@ struct Layer {
     Comp* comp = nullptr;
     LayerKind kind = LayerKind::AV;
     std::string name;
-    Time in_point;     // comp time
-    Time duration;     // comp time
-    Time start_time;   // comp time of layer time 0
+    Time in_point;   // comp time
+    Time duration;   // comp time
+    Time start_time; // comp time of layer time 0
     AEGP_LayerFlags flags = AEGP_LayerFlag_VIDEO_ACTIVE;
     bool three_d = false;
     bool shy = false;

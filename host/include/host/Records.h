@@ -20,14 +20,14 @@ struct UndoStep {
 };
 
 struct Records {
-    std::vector<std::string> messages;   // return_msg shown with the display-error flag
-    std::vector<std::string> about;      // return_msg after PF_Cmd_ABOUT
+    std::vector<std::string> messages; // return_msg shown with the display-error flag
+    std::vector<std::string> about;    // return_msg after PF_Cmd_ABOUT
     std::vector<std::pair<std::string, std::string>> info_panel; // PF_InfoDrawText lines
-    std::vector<std::string> reports;    // AEGP_ReportInfo
+    std::vector<std::string> reports;                            // AEGP_ReportInfo
     std::vector<Dialog> dialogs;
     std::deque<bool> confirm_answers; // answers for the next confirm() dialogs, in order
     bool confirm_default = false;     // the answer when the queue is empty
-    std::vector<UndoStep> undo_steps;    // every group opened, in order
+    std::vector<UndoStep> undo_steps; // every group opened, in order
     int open_undo_groups = 0;
     std::vector<std::string> quiet_error_spans; // errors dropped inside quiet spans
 };

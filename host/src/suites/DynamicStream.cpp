@@ -6,10 +6,12 @@ namespace {
 
 A_Err GetNewParentStreamRef(AEGP_PluginID, AEGP_StreamRefH streamH, AEGP_StreamRefH* parentPH) {
     return HostCall("AEGP_GetNewParentStreamRef", [&](Host& host) -> A_Err {
-        if (parentPH == nullptr) return A_Err_PARAMETER;
+        if (parentPH == nullptr)
+            return A_Err_PARAMETER;
         *parentPH = nullptr;
         Tracked* t = Resolve(host, streamH, HandleKind::Stream, "AEGP_GetNewParentStreamRef");
-        if (t == nullptr) return A_Err_PARAMETER;
+        if (t == nullptr)
+            return A_Err_PARAMETER;
         StreamTarget parent = t->stream;
         parent.stream = nullptr;
         switch (t->stream.owner) {
@@ -30,7 +32,8 @@ A_Err GetNewParentStreamRef(AEGP_PluginID, AEGP_StreamRefH streamH, AEGP_StreamR
 A_Err GetStreamIndexInParent(AEGP_StreamRefH streamH, A_long* indexPL) {
     return HostCall("AEGP_GetStreamIndexInParent", [&](Host& host) -> A_Err {
         Tracked* t = Resolve(host, streamH, HandleKind::Stream, "AEGP_GetStreamIndexInParent");
-        if (t == nullptr || indexPL == nullptr) return A_Err_PARAMETER;
+        if (t == nullptr || indexPL == nullptr)
+            return A_Err_PARAMETER;
         const StreamTarget& s = t->stream;
         switch (s.owner) {
         case StreamTarget::Owner::EffectGroup: {
@@ -68,9 +71,12 @@ A_Err GetStreamIndexInParent(AEGP_StreamRefH streamH, A_long* indexPL) {
 
 AEGP_DynStreamFlags* FlagsOf(const StreamTarget& s) {
     switch (s.owner) {
-    case StreamTarget::Owner::EffectGroup: return &s.effect->group_dyn_flags;
-    case StreamTarget::Owner::MaskGroup: return &s.mask->group_dyn_flags;
-    default: return s.stream ? &s.stream->dyn_flags : nullptr;
+    case StreamTarget::Owner::EffectGroup:
+        return &s.effect->group_dyn_flags;
+    case StreamTarget::Owner::MaskGroup:
+        return &s.mask->group_dyn_flags;
+    default:
+        return s.stream ? &s.stream->dyn_flags : nullptr;
     }
 }
 
@@ -78,7 +84,8 @@ A_Err GetDynamicStreamFlags(AEGP_StreamRefH streamH, AEGP_DynStreamFlags* flagsP
     return HostCall("AEGP_GetDynamicStreamFlags", [&](Host& host) -> A_Err {
         Tracked* t = Resolve(host, streamH, HandleKind::Stream, "AEGP_GetDynamicStreamFlags");
         AEGP_DynStreamFlags* flags = t ? FlagsOf(t->stream) : nullptr;
-        if (flags == nullptr || flagsP == nullptr) return A_Err_PARAMETER;
+        if (flags == nullptr || flagsP == nullptr)
+            return A_Err_PARAMETER;
         *flagsP = *flags;
         return A_Err_NONE;
     });
@@ -89,7 +96,8 @@ A_Err SetDynamicStreamFlag(AEGP_StreamRefH streamH, AEGP_DynStreamFlags one_flag
     return HostCall("AEGP_SetDynamicStreamFlag", [&](Host& host) -> A_Err {
         Tracked* t = Resolve(host, streamH, HandleKind::Stream, "AEGP_SetDynamicStreamFlag");
         AEGP_DynStreamFlags* flags = t ? FlagsOf(t->stream) : nullptr;
-        if (flags == nullptr) return A_Err_PARAMETER;
+        if (flags == nullptr)
+            return A_Err_PARAMETER;
         *flags = setB ? (*flags | one_flag) : (*flags & ~one_flag);
         return A_Err_NONE;
     });

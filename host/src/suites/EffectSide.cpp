@@ -6,11 +6,8 @@
 
 namespace host {
 
-namespace {
-
-A_long AnsiSprintf(A_char* buffer, const A_char* format, ...) {
-    if (A_Err injected = Host::current().faults().enter("sprintf")) {
-        (void)injected;
+A_long HostSprintf(A_char* buffer, const A_char* format, ...) {
+    if (Host::current().faults().enter("sprintf").before != A_Err_NONE) {
         return -1;
     }
     va_list args;
@@ -20,7 +17,11 @@ A_long AnsiSprintf(A_char* buffer, const A_char* format, ...) {
     return n;
 }
 
-A_char* AnsiStrcpy(A_char* dest, const A_char* src) { return std::strcpy(dest, src); }
+A_char* HostStrcpy(A_char* dest, const A_char* src) {
+    return std::strcpy(dest, src);
+}
+
+namespace {
 
 PF_Err InfoDrawText(const A_char* line1, const A_char* line2) {
     return HostCall("PF_InfoDrawText", [&](Host& host) -> A_Err {
@@ -73,7 +74,7 @@ PF_Err UpdateParamUI(PF_ProgPtr effect_ref, PF_ParamIndex index, const PF_ParamD
     });
 }
 
-const PF_ANSICallbacksSuite1 g_ansi = {&AnsiSprintf, &AnsiStrcpy};
+const PF_ANSICallbacksSuite1 g_ansi = {&HostSprintf, &HostStrcpy};
 const PF_AdvAppSuite2 g_adv_app = {&InfoDrawText};
 const PF_ParamUtilsSuite3 g_param_utils = {&UpdateParamUI};
 

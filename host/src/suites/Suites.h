@@ -21,9 +21,9 @@ void InstallEffectSuite(SuiteRegistry&);
 void InstallStreamSuite(SuiteRegistry&);
 void InstallDynamicStreamSuite(SuiteRegistry&);
 void InstallKeyframeSuite(SuiteRegistry&);
-void InstallMaskSuites(SuiteRegistry&);       // Layer Mask, Mask Outline
-void InstallProjectSuites(SuiteRegistry&);    // Proj, Item, Comp, Layer, Camera, Collection
-void InstallCommandSuites(SuiteRegistry&);    // Command, Register
+void InstallMaskSuites(SuiteRegistry&);    // Layer Mask, Mask Outline
+void InstallProjectSuites(SuiteRegistry&); // Proj, Item, Comp, Layer, Camera, Collection
+void InstallCommandSuites(SuiteRegistry&); // Command, Register
 
 // "AEGP Collection Suite" 2 and the selection functions of "AEGP Comp Suite" (Selection.cpp),
 // for the suite tables. A collection is a snapshot of selected layers and properties; it belongs
@@ -53,7 +53,15 @@ AEGP_MaskRefH NewMaskHandle(Host& host, Mask& mask, const char* origin);
 AEGP_MemHandle NewMemHandle(Host& host, const std::string& text, const char* origin);
 // The instance behind an effect handle, or null (a violation is recorded).
 EffectInstance* EffectOf(Host& host, AEGP_EffectRefH effect, const char* call);
-Stream* StreamOf(Host& host, AEGP_StreamRefH stream, const char* call, StreamTarget* target = nullptr);
+Stream* StreamOf(Host& host, AEGP_StreamRefH stream, const char* call,
+                 StreamTarget* target = nullptr);
+
+// The ANSI callbacks, shared by PF_InData's utils and "PF ANSI Suite".
+A_long HostSprintf(A_char* buffer, const A_char* format, ...);
+A_char* HostStrcpy(A_char* dest, const A_char* src);
+
+// The distance of the default camera to the image plane (no camera in the comp).
+double DefaultCameraDistance(const Comp& comp);
 
 // Stream values: a mask value gets a new outline handle (released by AEGP_DisposeStreamValue).
 void FillStreamValue(Host& host, StreamKind kind, const Value& v, AEGP_StreamVal2& out,

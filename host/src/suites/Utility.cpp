@@ -72,8 +72,10 @@ A_Err RegisterWithAEGP(AEGP_GlobalRefcon, const A_char* name, AEGP_PluginID* id)
 A_Err ExecuteScript(AEGP_PluginID, const A_char* script, A_Boolean, AEGP_MemHandle* resultPH,
                     AEGP_MemHandle* errorPH) {
     return HostCall("AEGP_ExecuteScript", [&](Host& host) -> A_Err {
-        if (resultPH) *resultPH = nullptr;
-        if (errorPH) *errorPH = nullptr;
+        if (resultPH)
+            *resultPH = nullptr;
+        if (errorPH)
+            *errorPH = nullptr;
         if (script == nullptr) {
             return A_Err_PARAMETER;
         }
@@ -89,8 +91,8 @@ A_Err ExecuteScript(AEGP_PluginID, const A_char* script, A_Boolean, AEGP_MemHand
     });
 }
 
-const AEGP_UtilitySuite11 g_utility = {&ReportInfo,       &StartQuietErrors, &EndQuietErrors,
-                                       &StartUndoGroup,   &EndUndoGroup,     &RegisterWithAEGP,
+const AEGP_UtilitySuite11 g_utility = {&ReportInfo,     &StartQuietErrors, &EndQuietErrors,
+                                       &StartUndoGroup, &EndUndoGroup,     &RegisterWithAEGP,
                                        &ExecuteScript};
 
 } // namespace

@@ -1,0 +1,3 @@
+add_executable(host_core_test ${CMAKE_CURRENT_LIST_DIR}/HostCoreTest.cpp)
+target_link_libraries(host_core_test PRIVATE host_core GTest::gtest_main project_warnings)
+gtest_discover_tests(host_core_test)
