@@ -316,14 +316,15 @@ const AEGP_CompSuite18 g_comp = {&GetCompFromItem,
                                  &GetCompWorkAreaStart,
                                  &GetCompWorkAreaDuration,
                                  &SetCompWorkAreaStartAndDuration,
-                                 nullptr, // AEGP_GetNewCollectionFromCompSelection: with selections
-                                 nullptr}; // AEGP_SetSelection
+                                 &CompGetNewCollectionFromCompSelection,
+                                 &CompSetSelection};
 const AEGP_LayerSuite13 g_layer = {
     &GetCompNumLayers,      &GetCompLayerByIndex, &GetLayerIndex, &GetLayerParentComp,
     &GetLayerInPoint,       &GetLayerDuration,    &SetLayerFlag,  &GetLayerToWorldXformFromView,
     &ConvertCompToLayerTime};
 const AEGP_CameraSuite2 g_camera = {&GetDefaultCameraDistanceToImagePlane};
-const AEGP_CollectionSuite2 g_collection = {}; // with selections
+const AEGP_CollectionSuite2 g_collection = {&CollectionNew, &CollectionDispose,
+                                            &CollectionGetNumItems};
 
 } // namespace
 
