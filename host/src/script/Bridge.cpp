@@ -618,15 +618,22 @@ bool GetItem(duk_context* ctx, Node& n, const std::string& key) {
     Comp* comp = item.comp.get();
     if (key == "id") {
         duk_push_int(ctx, item.id);
-    } else if (key == "name") {
+        return true;
+    }
+    if (key == "name") {
         PushString(ctx, item.name);
-    } else if (key == "typeName") {
+        return true;
+    }
+    if (key == "typeName") {
         duk_push_string(ctx, comp                                ? "Composition"
                              : item.type == AEGP_ItemType_FOLDER ? "Folder"
                                                                  : "Footage");
-    } else if (comp == nullptr) {
+        return true;
+    }
+    if (comp == nullptr) {
         return false;
-    } else if (key == "numLayers") {
+    }
+    if (key == "numLayers") {
         duk_push_int(ctx, static_cast<int>(comp->layers.size()));
     } else if (key == "time") {
         duk_push_number(ctx, Seconds(comp->current_time));
