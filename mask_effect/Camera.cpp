@@ -97,10 +97,9 @@ void PointToScreen(const PF_InData* in_data, A_FloatPoint3 pt, A_Matrix4 M, floa
     // v along the camera's axes: float operands widened, summed left to right in double, then
     // rounded to float; the pixel that the outline truncates to depends on this order.
     auto axis = [&](int row) {
-        return static_cast<float>(m[row][0] * static_cast<double>(vx) +
-                                  m[row][1] * static_cast<double>(vy) +
-                                  m[row][2] * static_cast<double>(vz) +
-                                  m[row][3] * static_cast<double>(vw));
+        return static_cast<float>(
+            m[row][0] * static_cast<double>(vx) + m[row][1] * static_cast<double>(vy) +
+            m[row][2] * static_cast<double>(vz) + m[row][3] * static_cast<double>(vw));
     };
     const float a = axis(0);
     const float b = axis(1);

@@ -12,13 +12,15 @@
 // Every mask, stream and value obtained is released before the next mask is looked at. With
 // abortCheck the host's abort check runs after every mask index (its answer is not used).
 template <typename Visit>
-void VisitChosenMask(const AEGP_SuiteHandler& suites, velmora::ErrorChain& err,
-                     PF_InData* in_data, PF_PathID chosen, bool abortCheck, Visit&& visit) {
+void VisitChosenMask(const AEGP_SuiteHandler& suites, velmora::ErrorChain& err, PF_InData* in_data,
+                     PF_PathID chosen, bool abortCheck, Visit&& visit) {
     const AEGP_LayerMaskSuite6* masks = suites.LayerMaskSuite6();
     const AEGP_StreamSuite9* streams = suites.StreamSuite9();
     AEGP_LayerH layer = nullptr;
     A_long count = 0;
-    err([&] { return suites.PFInterfaceSuite1()->AEGP_GetEffectLayer(in_data->effect_ref, &layer); });
+    err([&] {
+        return suites.PFInterfaceSuite1()->AEGP_GetEffectLayer(in_data->effect_ref, &layer);
+    });
     err([&] { return masks->AEGP_GetLayerNumMasks(layer, &count); });
 
     const A_Time now{in_data->current_time, in_data->time_scale};
@@ -36,9 +38,9 @@ void VisitChosenMask(const AEGP_SuiteHandler& suites, velmora::ErrorChain& err,
                 });
                 if (stream) {
                     err([&] {
-                        const A_Err e = streams->AEGP_GetNewStreamValue(
-                            plugID, stream.get(), AEGP_LTimeMode_LayerTime, &now, FALSE,
-                            outline.put());
+                        const A_Err e = streams->AEGP_GetNewStreamValue(plugID, stream.get(),
+                                                                        AEGP_LTimeMode_LayerTime,
+                                                                        &now, FALSE, outline.put());
                         if (e == A_Err_NONE) {
                             outline.held();
                         }

@@ -102,7 +102,8 @@ void SetPixel(PF_EffectWorld* world, A_long x, A_long y, const PF_Pixel* colour)
         y < std::max<A_long>(world->origin_y, 0) || y >= world->height || world->data == nullptr) {
         return;
     }
-    auto* row = static_cast<A_u_char*>(world->data) + static_cast<std::ptrdiff_t>(y) * world->rowbytes;
+    auto* row =
+        static_cast<A_u_char*>(world->data) + static_cast<std::ptrdiff_t>(y) * world->rowbytes;
     if ((world->world_flags & PF_WorldFlag_DEEP) != 0) {
         const PF_Pixel16 deep{Widen(colour->alpha), Widen(colour->red), Widen(colour->green),
                               Widen(colour->blue)};
@@ -117,8 +118,8 @@ void DrawLine(PF_PathVertex from, PF_PathVertex to, const PF_Pixel* colour, PF_E
     const auto fy = static_cast<float>(from.y);
     const auto tx = static_cast<float>(to.x);
     const auto ty = static_cast<float>(to.y);
-    const auto len = static_cast<float>(
-        std::hypot(static_cast<double>(fx - tx), static_cast<double>(fy - ty)));
+    const auto len =
+        static_cast<float>(std::hypot(static_cast<double>(fx - tx), static_cast<double>(fy - ty)));
 
     double first = 0.0;
     std::int64_t count = 0;

@@ -67,9 +67,8 @@ void CollectOutline(const AEGP_SuiteHandler& suites, velmora::ErrorChain& err, P
         }
         velmora::StreamValueGuard value(streams->AEGP_DisposeStreamValue, err);
         err([&] {
-            const A_Err e = streams->AEGP_GetNewStreamValue(plugID, stream.get(),
-                                                            AEGP_LTimeMode_LayerTime, &now, FALSE,
-                                                            value.put());
+            const A_Err e = streams->AEGP_GetNewStreamValue(
+                plugID, stream.get(), AEGP_LTimeMode_LayerTime, &now, FALSE, value.put());
             if (e == A_Err_NONE) {
                 value.held();
             }
@@ -82,8 +81,7 @@ void CollectOutline(const AEGP_SuiteHandler& suites, velmora::ErrorChain& err, P
         return true;
     };
 
-    VisitChosenMask(suites, err, in_data, chosen, true,
-                    [&](AEGP_MaskRefH mask, AEGP_MaskOutlineValH shape) {
+    auto collect = [&](AEGP_MaskRefH mask, AEGP_MaskOutlineValH shape) {
         const AEGP_MaskOutlineSuite3* outlines = suites.MaskOutlineSuite3();
         AEGP_ColorVal colour{};
         err([&] { return suites.LayerMaskSuite6()->AEGP_GetMaskColor(mask, &colour); });
@@ -148,5 +146,6 @@ void CollectOutline(const AEGP_SuiteHandler& suites, velmora::ErrorChain& err, P
             v.tan_out_y /= sy;
             outline.vertices.push_back(v);
         }
-    });
+    };
+    VisitChosenMask(suites, err, in_data, chosen, true, collect);
 }

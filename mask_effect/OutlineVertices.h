@@ -19,6 +19,6 @@ struct MaskOutline {
 void CollectOutline(const AEGP_SuiteHandler& suites, velmora::ErrorChain& err, PF_InData* in_data,
                     PF_ParamDef* params[], const SequenceData& seq, MaskOutline& outline);
 
-// The mask's colour channel (0 to 1) as an 8-bit channel: its integer part times 255, held to
-// 0..255 (a NaN is 0).
+// The mask's colour channel (0 to 1) as an 8-bit channel: the integer part of channel * 255,
+// held to 0..255 (a NaN is 0).
 A_u_char ColourChannel(double channel);

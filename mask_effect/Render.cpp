@@ -103,7 +103,9 @@ EffectNumbers LookUpNumbers(const AEGP_SuiteHandler& suites, velmora::ErrorChain
         return numbers;
     }
     AEGP_LayerH layer = nullptr;
-    err([&] { return suites.PFInterfaceSuite1()->AEGP_GetEffectLayer(in_data->effect_ref, &layer); });
+    err([&] {
+        return suites.PFInterfaceSuite1()->AEGP_GetEffectLayer(in_data->effect_ref, &layer);
+    });
     err([&] {
         A_long index = -1;
         const A_Err e = suites.LayerSuite13()->AEGP_GetLayerIndex(layer, &index);
@@ -127,8 +129,8 @@ EffectNumbers LookUpNumbers(const AEGP_SuiteHandler& suites, velmora::ErrorChain
     if (parent) {
         err([&] {
             A_long index = -1;
-            const A_Err e = suites.DynamicStreamSuite5()->AEGP_GetStreamIndexInParent(parent.get(),
-                                                                                       &index);
+            const A_Err e =
+                suites.DynamicStreamSuite5()->AEGP_GetStreamIndexInParent(parent.get(), &index);
             numbers.effect = e == A_Err_NONE ? index : -1;
             return e;
         });
@@ -206,9 +208,10 @@ bool CameraChanged(const AEGP_SuiteHandler& suites, velmora::ErrorChain& err, PF
     if (seq.cameraZoom != keptZoom) {
         return true;
     }
+    const A_Matrix4 readMatrix = seq.cameraMatrix;
     for (int row = 0; row < 4; ++row) {
         for (int column = 0; column < 4; ++column) {
-            if (seq.cameraMatrix.mat[row][column] != keptMatrix.mat[row][column]) {
+            if (readMatrix.mat[row][column] != keptMatrix.mat[row][column]) {
                 return true;
             }
         }
@@ -217,38 +220,38 @@ bool CameraChanged(const AEGP_SuiteHandler& suites, velmora::ErrorChain& err, PF
 }
 
 // The sums of the current frame, with the chosen mask's vertex count, for the next render.
-void StoreMeasurement(const AEGP_SuiteHandler& suites, velmora::ErrorChain& err,
-                      PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[],
-                      SequenceData& seq) {
+void StoreMeasurement(const AEGP_SuiteHandler& suites, velmora::ErrorChain& err, PF_InData* in_data,
+                      PF_OutData* out_data, PF_ParamDef* params[], SequenceData& seq) {
     Sums sums;
     bool found = false;
     int count = 0;
+    const bool threeD = ThreeD(params);
+    // In 3D the camera is read again before every projection.
+    auto refreshCamera = [&] {
+        err([&] {
+            return CompCamera(suites, in_data, out_data, seq, in_data->current_time,
+                              in_data->time_scale);
+        });
+        return err.ok();
+    };
+    auto measure = [&](AEGP_MaskRefH /*mask*/, AEGP_MaskOutlineValH shape) {
+        const AEGP_MaskOutlineSuite3* outlines = suites.MaskOutlineSuite3();
+        A_Boolean open = FALSE;
+        A_long segments = 0;
+        err([&] { return outlines->AEGP_IsMaskOutlineOpen(shape, &open); });
+        err([&] { return outlines->AEGP_GetMaskOutlineNumSegments(shape, &segments); });
+        if (!err.ok()) {
+            return;
+        }
+        found = true;
+        count = BoundedVertexCount(static_cast<long long>(segments) + (open != FALSE ? 1 : 0));
+        for (int k = 0; k < count && err.ok(); ++k) {
+            AddVertex(sums, in_data, params, k, threeD, seq, refreshCamera);
+        }
+    };
     const PF_PathID chosen = params[MV_MASK_PATH]->u.path_d.path_id;
     if (chosen != 0) {
-        const bool threeD = ThreeD(params);
-        VisitChosenMask(suites, err, in_data, chosen, false,
-                        [&](AEGP_MaskRefH /*mask*/, AEGP_MaskOutlineValH shape) {
-            const AEGP_MaskOutlineSuite3* outlines = suites.MaskOutlineSuite3();
-            A_Boolean open = FALSE;
-            A_long segments = 0;
-            err([&] { return outlines->AEGP_IsMaskOutlineOpen(shape, &open); });
-            err([&] { return outlines->AEGP_GetMaskOutlineNumSegments(shape, &segments); });
-            if (!err.ok()) {
-                return;
-            }
-            found = true;
-            count = BoundedVertexCount(static_cast<long long>(segments) + (open != FALSE ? 1 : 0));
-            auto refreshCamera = [&] {
-                err([&] {
-                    return CompCamera(suites, in_data, out_data, seq, in_data->current_time,
-                                      in_data->time_scale);
-                });
-                return err.ok();
-            };
-            for (int k = 0; k < count && err.ok(); ++k) {
-                AddVertex(sums, in_data, params, k, threeD, seq, refreshCamera);
-            }
-        });
+        VisitChosenMask(suites, err, in_data, chosen, false, measure);
     }
     // A measurement that a failed call cut short is not stored.
     if (!err.ok()) {
@@ -280,7 +283,9 @@ PF_Err Render(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[],
 
     AEGP_LayerH layer = nullptr;
     AEGP_CompH comp = nullptr;
-    err([&] { return suites.PFInterfaceSuite1()->AEGP_GetEffectLayer(in_data->effect_ref, &layer); });
+    err([&] {
+        return suites.PFInterfaceSuite1()->AEGP_GetEffectLayer(in_data->effect_ref, &layer);
+    });
     err([&] { return suites.LayerSuite12()->AEGP_GetLayerParentComp(layer, &comp); });
     changed |= WorkAreaChanged(suites, err, comp, *seq);
     if (threeD && err.ok()) {

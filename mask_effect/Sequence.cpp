@@ -54,7 +54,9 @@ PF_Err SequenceSetup(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* /*pa
     // Every byte, the alignment gaps included, is saved with the project: zero them all.
     std::memset(*handle, 0, sizeof(SequenceData));
     auto* seq = static_cast<SequenceData*>(*handle);
-    IdentityMatrix(&seq->cameraMatrix);
+    A_Matrix4 identity;
+    IdentityMatrix(&identity);
+    seq->cameraMatrix = identity;
     seq->cameraZoom = kDefaultCameraZoom;
     seq->bakeCursor = kNoBake;
     return PF_Err_NONE;

@@ -21,6 +21,8 @@ struct SequenceData {
     double sumZ;
     A_long sumTime;     // in_data->current_time of the render that stored the sums
     A_long vertexCount; // vertex groups that the next render measures (bounded by 100 there)
+    // At a 4-byte boundary in the Windows record: copy it whole (A_Matrix4 m = seq.cameraMatrix),
+    // never take its address.
     A_Matrix4 cameraMatrix;
     float cameraZoom;
     alignas(kSequenceWorkAreaAlign) float workAreaStart; // value part only, no time scale
@@ -30,7 +32,8 @@ struct SequenceData {
 VELMORA_SEQUENCE_DATA_PACK_END
 
 static_assert(std::endian::native == std::endian::little, "the saved record is little-endian");
-static_assert(std::is_standard_layout_v<SequenceData> && std::is_trivially_copyable_v<SequenceData>);
+static_assert(std::is_standard_layout_v<SequenceData> &&
+              std::is_trivially_copyable_v<SequenceData>);
 static_assert(sizeof(SequenceData) == flavour::kSequenceDataSize);
 static_assert(offsetof(SequenceData, reserved) == 0);
 static_assert(offsetof(SequenceData, sumX) == (flavour::kMac ? 8 : 4));

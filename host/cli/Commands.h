@@ -6,4 +6,5 @@
 
 int RunInfo(const std::vector<std::string>& args);
 int RunLoop(const std::vector<std::string>& args);
+int RunRender(const std::vector<std::string>& args);
 int RunScript(const std::vector<std::string>& args);

@@ -18,6 +18,9 @@ const std::map<std::string, std::pair<Command, const char*>>& Commands() {
         {"loop",
          {&RunLoop, "loop <Velmora_AEGP module> [--effect <module>] [actions]   run the host's "
                     "loop: actions, then idle calls until nothing is pending"}},
+        {"render",
+         {&RunRender, "render <effect module> [options]   render a frame of the mask effect "
+                      "to a PNG (render --help for options)"}},
         {"script",
          {&RunScript, "script [--yes | --no] <file.jsx>   run a script on a sample project"}},
     };
