@@ -151,8 +151,6 @@ A_Err Run(duk_context* ctx, Session& session, const std::string& text, std::stri
 
 } // namespace
 
-ScriptEngine::~ScriptEngine() = default;
-
 A_Err ScriptEngine::execute(const std::string& text, std::string* result, std::string* error) {
     Session session(host_, kMemoryLimit);
     duk_context* ctx = duk_create_heap(&Alloc, &Realloc, &Free, &session, &Fatal);

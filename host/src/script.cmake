@@ -37,7 +37,7 @@ configure_file(${velmora_duktape_source_dir}/duktape.c ${velmora_duktape_dir}/du
 
 # Third-party code: built without our warning flags.
 add_library(host_duktape OBJECT ${velmora_duktape_dir}/duktape.cpp)
-target_include_directories(host_duktape PUBLIC ${velmora_duktape_dir})
+target_include_directories(host_duktape SYSTEM PUBLIC ${velmora_duktape_dir})
 target_compile_options(host_duktape PRIVATE -w)
 set_target_properties(host_duktape PROPERTIES POSITION_INDEPENDENT_CODE ON)
 
@@ -47,4 +47,5 @@ target_sources(host_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/script/Prelude.cpp
     ${CMAKE_CURRENT_LIST_DIR}/suites/Selection.cpp
 )
-target_include_directories(host_core PRIVATE ${velmora_duktape_dir})
+# SYSTEM: the engine's headers are third-party code for warnings and clang-tidy.
+target_include_directories(host_core SYSTEM PRIVATE ${velmora_duktape_dir})

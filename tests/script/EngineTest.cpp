@@ -63,7 +63,9 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"x = ;", "SyntaxError"},
         ErrorCase{"myComp = app.project.activeItem;myComp.layer(9);", "index out of range"},
         ErrorCase{"function f() { return f() + 1; } f();", "RangeError"},
-        ErrorCase{"({toString: function () { throw new Error('bad'); }})", "Error: bad"}));
+        ErrorCase{"({toString: function () { throw new Error('bad'); }})", "Error: bad"},
+        // Memory without end: the engine's allocations are bounded.
+        ErrorCase{"var s = 'x'; while (true) { s = s + s; }", "alloc failed"}));
 
 TEST_F(ScriptFixture, ACaughtErrorIsNoFailure) {
     const Outcome run = Execute("try{ null.x; }catch(e){}");

@@ -3,7 +3,6 @@
 #include "ScriptFixture.h"
 
 #include "host/ScriptEngine.h"
-#include "suites/Suites.h"
 
 namespace script_test {
 namespace {
@@ -151,26 +150,35 @@ TEST_P(DeleteKeys, LeavesOneKeyAtTheCurrentTimeAndTheSelectionAsItWas) {
     comp.selection = {{&solid, nullptr}, {&solid, &other_path}};
     const std::vector<host::SelectionEntry> before = comp.selection;
 
+    // DeleteKeys's calls, through the suites it takes them from.
+    Suite<AEGP_CompSuite18> comps(host, kAEGPCompSuite, 18);
+    Suite<AEGP_CollectionSuite2> collections(host, kAEGPCollectionSuite, 2);
+    Suite<AEGP_UtilitySuite11> utility(host, kAEGPUtilitySuite, 11);
+    Suite<AEGP_CommandSuite1> commands(host, kAEGPCommandSuite, 1);
     const auto compH = reinterpret_cast<AEGP_CompH>(&comp);
     AEGP_Collection2H saved = nullptr;
     AEGP_Collection2H empty = nullptr;
-    ASSERT_EQ(host::CompGetNewCollectionFromCompSelection(1, compH, &saved), A_Err_NONE);
-    ASSERT_EQ(host::CollectionNew(1, &empty), A_Err_NONE);
-    ASSERT_EQ(host::CompSetSelection(compH, empty), A_Err_NONE);
+    ASSERT_EQ(comps->AEGP_GetNewCollectionFromCompSelection(1, compH, &saved), A_Err_NONE);
+    ASSERT_EQ(collections->AEGP_NewCollection(1, &empty), A_Err_NONE);
+    ASSERT_EQ(comps->AEGP_SetSelection(compH, empty), A_Err_NONE);
     const int layer_index = solid.index();
-    ASSERT_EQ(Execute(DeleteKeysScript1(layer_index, c.mask_index)).err, A_Err_NONE);
-    ASSERT_EQ(host.performHostCommand(21), A_Err_NONE);
-    ASSERT_EQ(Execute(DeleteKeysScript2(layer_index, c.mask_index)).err, A_Err_NONE);
-    ASSERT_EQ(host::CompSetSelection(compH, saved), A_Err_NONE);
-    EXPECT_EQ(host::CollectionDispose(saved), A_Err_NONE);
-    EXPECT_EQ(host::CollectionDispose(empty), A_Err_NONE);
+    ASSERT_EQ(utility->AEGP_ExecuteScript(1, DeleteKeysScript1(layer_index, c.mask_index).c_str(),
+                                          FALSE, nullptr, nullptr),
+              A_Err_NONE);
+    ASSERT_EQ(commands->AEGP_DoCommand(21), A_Err_NONE);
+    ASSERT_EQ(utility->AEGP_ExecuteScript(1, DeleteKeysScript2(layer_index, c.mask_index).c_str(),
+                                          FALSE, nullptr, nullptr),
+              A_Err_NONE);
+    ASSERT_EQ(comps->AEGP_SetSelection(compH, saved), A_Err_NONE);
+    EXPECT_EQ(collections->AEGP_DisposeCollection(saved), A_Err_NONE);
+    EXPECT_EQ(collections->AEGP_DisposeCollection(empty), A_Err_NONE);
 
     ASSERT_EQ(path.keys.size(), 1u);
     EXPECT_EQ(path.keys[0].time, (Time{25, 25}));
     EXPECT_EQ(path.keys[0].value.shape.vertices.size(), shown);
     EXPECT_EQ(other_path.keys.size(), 1u) << "a property selected before is not cleared";
     EXPECT_EQ(comp.selection, before);
-    EXPECT_TRUE(host.leftObtained().empty());
+    EXPECT_EQ(host.handles().liveCount(host::HandleKind::Collection), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(

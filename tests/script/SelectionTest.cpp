@@ -22,16 +22,20 @@ protected:
 };
 
 TEST_F(Selection, ASnapshotPutBackRestoresLayersAndProperties) {
+    Suite<AEGP_CompSuite18> comps(host, kAEGPCompSuite, 18);
+    Suite<AEGP_CollectionSuite2> collections(host, kAEGPCollectionSuite, 2);
     const std::vector<SelectionEntry> before = {{&solid, nullptr}, {&solid, &Path(0)}};
     comp.selection = before;
     AEGP_Collection2H saved = nullptr;
     AEGP_Collection2H empty = nullptr;
-    ASSERT_EQ(host::CompGetNewCollectionFromCompSelection(1, CompH(comp), &saved), A_Err_NONE);
-    ASSERT_EQ(host::CollectionNew(1, &empty), A_Err_NONE);
-    EXPECT_EQ(Count(saved), 2u);
+    ASSERT_EQ(comps->AEGP_GetNewCollectionFromCompSelection(1, CompH(comp), &saved), A_Err_NONE);
+    ASSERT_EQ(collections->AEGP_NewCollection(1, &empty), A_Err_NONE);
+    A_u_long n = 0;
+    EXPECT_EQ(collections->AEGP_GetCollectionNumItems(saved, &n), A_Err_NONE);
+    EXPECT_EQ(n, 2u);
     EXPECT_EQ(Count(empty), 0u);
 
-    ASSERT_EQ(host::CompSetSelection(CompH(comp), empty), A_Err_NONE);
+    ASSERT_EQ(comps->AEGP_SetSelection(CompH(comp), empty), A_Err_NONE);
     EXPECT_TRUE(comp.selection.empty());
     ASSERT_EQ(Execute("app.project.activeItem.layer(1).Masks.property(2).maskShape.selected = true;"
                       "app.project.activeItem.layer(1).Masks.property(2).maskShape.selected")
@@ -39,11 +43,11 @@ TEST_F(Selection, ASnapshotPutBackRestoresLayersAndProperties) {
               "true");
     EXPECT_EQ(comp.selection, (std::vector<SelectionEntry>{{&solid, &Path(1)}}));
 
-    ASSERT_EQ(host::CompSetSelection(CompH(comp), saved), A_Err_NONE);
+    ASSERT_EQ(comps->AEGP_SetSelection(CompH(comp), saved), A_Err_NONE);
     EXPECT_EQ(comp.selection, before);
-    EXPECT_EQ(host::CollectionDispose(saved), A_Err_NONE);
-    EXPECT_EQ(host::CollectionDispose(empty), A_Err_NONE);
-    EXPECT_TRUE(host.leftObtained().empty());
+    EXPECT_EQ(collections->AEGP_DisposeCollection(saved), A_Err_NONE);
+    EXPECT_EQ(collections->AEGP_DisposeCollection(empty), A_Err_NONE);
+    EXPECT_EQ(host.handles().liveCount(host::HandleKind::Collection), 0u);
 }
 
 TEST_F(Selection, EntriesOfRemovedMasksAndLayersDropOut) {

@@ -27,7 +27,7 @@ public:
     static constexpr A_Err kScriptFailed = A_Err_GENERIC;
 
     explicit ScriptEngine(Host& host) : host_(host) {}
-    ~ScriptEngine();
+    ~ScriptEngine() = default;
     ScriptEngine(const ScriptEngine&) = delete;
     ScriptEngine& operator=(const ScriptEngine&) = delete;
 

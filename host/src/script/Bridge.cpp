@@ -62,8 +62,10 @@ std::size_t& SizeOf(void* block) {
 
 } // namespace
 
+// Allocations also fail once the script is out of time: the engine checks the clock only between
+// instructions, and a few instructions can start long native work (joins, string building).
 void* Session::allocate(std::size_t size) {
-    if (size > memory_limit_ - allocated_) {
+    if (size > memory_limit_ - allocated_ || outOfTime()) {
         return nullptr;
     }
     char* raw = static_cast<char*>(std::malloc(kHeader + size));
@@ -84,7 +86,7 @@ void* Session::reallocate(void* block, std::size_t size) {
         return nullptr;
     }
     const std::size_t old = SizeOf(block);
-    if (size > old && size - old > memory_limit_ - allocated_) {
+    if (size > old && (size - old > memory_limit_ - allocated_ || outOfTime())) {
         return nullptr;
     }
     char* raw =
@@ -616,15 +618,22 @@ bool GetItem(duk_context* ctx, Node& n, const std::string& key) {
     Comp* comp = item.comp.get();
     if (key == "id") {
         duk_push_int(ctx, item.id);
-    } else if (key == "name") {
+        return true;
+    }
+    if (key == "name") {
         PushString(ctx, item.name);
-    } else if (key == "typeName") {
+        return true;
+    }
+    if (key == "typeName") {
         duk_push_string(ctx, comp                                ? "Composition"
                              : item.type == AEGP_ItemType_FOLDER ? "Folder"
                                                                  : "Footage");
-    } else if (comp == nullptr) {
+        return true;
+    }
+    if (comp == nullptr) {
         return false;
-    } else if (key == "numLayers") {
+    }
+    if (key == "numLayers") {
         duk_push_int(ctx, static_cast<int>(comp->layers.size()));
     } else if (key == "time") {
         duk_push_number(ctx, Seconds(comp->current_time));
