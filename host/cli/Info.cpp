@@ -1,6 +1,7 @@
 // aehost info <module> [--pipl <file>]: loads an effect the way the host would, applies it to a
 // layer and prints what the effect told the host, then what the host's checks found.
 #include "Commands.h"
+#include "Resources.h"
 
 #include "host/Host.h"
 #include "host/Pipl.h"
@@ -21,22 +22,8 @@ namespace fs = std::filesystem;
 constexpr const char* kUsage = "usage: aehost info <module> [--pipl <file>]";
 constexpr const char* kDefaultPipl = "Mask_Velmora.pipl";
 
-// VELMORA_RESOURCES_DIR may be relative; it is then taken from the executable's directory, so
-// an installed or moved build tree still finds its resources.
 fs::path DefaultPiplPath() {
-#ifdef VELMORA_RESOURCES_DIR
-    fs::path dir = VELMORA_RESOURCES_DIR;
-#else
-    fs::path dir = "resources";
-#endif
-    if (dir.is_relative()) {
-        std::error_code ec;
-        const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-        if (!ec) {
-            dir = exe.parent_path() / dir;
-        }
-    }
-    return dir / kDefaultPipl;
+    return ResourcePath(kDefaultPipl);
 }
 
 std::string Hex(long long value, int width = 8) {

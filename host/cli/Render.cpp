@@ -2,6 +2,7 @@
 // chooses a mask, moves one of its points, renders a frame and writes it as a PNG, so that a
 // person can look at the outline the effect draws.
 #include "Commands.h"
+#include "Resources.h"
 
 #include "host/Host.h"
 #include "host/Pipl.h"
@@ -47,19 +48,7 @@ struct Options {
 };
 
 fs::path DefaultPiplPath() {
-#ifdef VELMORA_RESOURCES_DIR
-    fs::path dir = VELMORA_RESOURCES_DIR;
-#else
-    fs::path dir = "resources";
-#endif
-    if (dir.is_relative()) {
-        std::error_code ec;
-        const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-        if (!ec) {
-            dir = exe.parent_path() / dir;
-        }
-    }
-    return dir / "Mask_Velmora.pipl";
+    return ResourcePath("Mask_Velmora.pipl");
 }
 
 // A rounded hexagon around the layer's centre, tangents relative to each vertex.
