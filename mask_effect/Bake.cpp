@@ -39,7 +39,7 @@ A_Time Rescaled(const A_Time& t, A_u_long ts) {
     return A_Time{TruncatedLong(static_cast<double>(t.value) * ratio), ts};
 }
 
-// What steps 8 to 11 read once per call.
+// What a bake reads once per call.
 struct BakeContext {
     AEGP_LayerH layer = nullptr;
     A_long layerIndex = 0;
@@ -58,7 +58,7 @@ public:
         : suites_(suites), err_(err), in_data_(in_data), out_data_(out_data), params_(params),
           effect_(effect), seq_(seq), platform_(platform), force_(force), vertex_(vertex) {}
 
-    // Steps 8 to 11; whether a vertex was written.
+    // Finds the chosen mask and bakes it; whether a vertex was written.
     bool run() {
         readContext();
         const AEGP_LayerMaskSuite6* masks = suites_.LayerMaskSuite6();
@@ -112,7 +112,7 @@ private:
         });
     }
 
-    // Steps 10 and 11 for the chosen mask, mask index i.
+    // The key range and the keys of the chosen mask, mask index i.
     void bakeMask(A_long i, AEGP_StreamRefH path) {
         const AEGP_KeyframeSuite4* keys = suites_.KeyframeSuite4();
         const AEGP_CompSuite15* comps = suites_.CompSuite15();

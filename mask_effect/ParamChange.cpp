@@ -142,7 +142,7 @@ void ShowHidePass(const Change& c) {
     }
 }
 
-// C.1.2: a hidden, locked copy of the working mask that does not act on the layer, named after
+// A hidden, locked copy of the working mask that does not act on the layer, named after
 // it with "*"; 315 and 314 record the copy and the working mask.
 void StoreCopy(const Change& c, const Placement& at, AEGP_MaskRefH working, PF_PathID workingId) {
     const AEGP_LayerMaskSuite6* masks = c.suites.LayerMaskSuite6();
@@ -255,7 +255,7 @@ AEGP_MaskIDVal ReadMaskId(const Change& c, int index) {
     return value.isHeld() ? value.value().val.mask_id : 0;
 }
 
-// D.2: the working mask goes, and the stored copy takes its place, mode and name.
+// The working mask goes, and the stored copy takes its place, mode and name.
 void RestoreCopy(const Change& c, const Placement& at) {
     const AEGP_LayerMaskSuite6* masks = c.suites.LayerMaskSuite6();
     const AEGP_StreamSuite9* streams = c.suites.StreamSuite9();

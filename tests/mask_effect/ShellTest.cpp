@@ -278,7 +278,7 @@ TEST_P(MaskVelmoraShell, MissingSuiteInUpdateParamsUIStopsAtTheRequest) {
         const char* suite;
         A_long version;
         PF_Err win;
-        CallCounts winCalls; // macOS: steps 2-4 never run
+        CallCounts winCalls; // macOS: the hiding and relabelling never run
     };
     const Case cases[] = {
         {"PF Param Utils Suite", 3, 516, {0, 0, 0, 0, 0, 0, 0}},
