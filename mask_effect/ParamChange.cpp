@@ -104,7 +104,7 @@ std::string StreamName(const Change& c, AEGP_StreamRefH stream) {
     return name;
 }
 
-// E: shows the point parameters of the chosen mask's vertices (in "Vertices only" the Points
+// Shows the point parameters of the chosen mask's vertices (in "Vertices only" the Points
 // alone) and hides the rest; with no mask chosen hides 2 to 302.
 void ShowHidePass(const Change& c) {
     const PF_PathID chosen = c.params[MV_MASK_PATH]->u.path_d.path_id;
@@ -179,7 +179,7 @@ void StoreCopy(const Change& c, const Placement& at, AEGP_MaskRefH working, PF_P
                    static_cast<AEGP_MaskIDVal>(workingId));
 }
 
-// C: a mask chosen.
+// A mask was chosen.
 void MaskChosen(const Change& c, const Placement& at, velmora::CollectionGuard& selection) {
     const AEGP_LayerMaskSuite6* masks = c.suites.LayerMaskSuite6();
     const PF_PathID chosen = c.params[MV_MASK_PATH]->u.path_d.path_id;
@@ -314,7 +314,7 @@ void RestoreCopy(const Change& c, const Placement& at) {
     }
 }
 
-// D: the choice cleared.
+// The choice was cleared.
 void MaskCleared(const Change& c, const Placement& at) {
     bool restore = false;
     if (c.params[MV_STORE_MASK]->u.path_d.path_id != 0) {
@@ -336,7 +336,7 @@ void MaskCleared(const Change& c, const Placement& at) {
     ShowHidePass(c);
 }
 
-// B: the layer, its composition and selection, and the places that scripts address.
+// The layer, its composition and selection, and the places that scripts address.
 void MaskPathChanged(const Change& c) {
     const AEGP_StreamSuite9* streams = c.suites.StreamSuite9();
     const AEGP_LayerSuite13* layers = c.suites.LayerSuite13();
