@@ -1,8 +1,10 @@
 // aehost loop <Velmora_AEGP module> [options]: runs the host's loop the way a person meets it.
 // Loads the companion (and the mask effect, when given), builds a small project, performs the
 // user's actions in order, then calls the idle hooks until an idle call changes nothing,
-// printing what each step showed: reports, dialogs, messages, undo steps, hook errors and the
-// "Baker" of every instance.
+// printing what each step showed: reports, dialogs, messages, undo steps, hook errors, every
+// bake that a change of "Baker" ran (one slice of the keyframe bake, or the forced pass), the
+// mask's keyframes and the "Baker" of every instance. --demo is the whole update loop at once:
+// a mask chosen, a point moved and rendered, then the idle calls that bake it slice by slice.
 #include "Commands.h"
 
 #include "AEGP_MVSuite.h"
@@ -10,9 +12,11 @@
 #include "host/Pipl.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,15 +26,29 @@ namespace fs = std::filesystem;
 
 constexpr const char* kUsage =
     "usage: aehost loop <Velmora_AEGP module> [--effect <Mask_Velmora module>] [--pipl <file>]\n"
-    "                   [--confirm yes|no] [--max-idle N] [action...]\n"
+    "                   [--confirm yes|no] [--max-idle N] [--clock-step-ms N] [action...]\n"
+    "  The project: \"Comp 1\" (320x180, 25 fps, 10 s, work area 1 s + 2 s), layer \"Solid 1\"\n"
+    "  with \"Mask 1\" (4 vertices, mask id 1), and the effect on it when --effect is given.\n"
+    "  --clock-step-ms N: the bake's clock is the host's test clock, moving N ms per reading\n"
+    "  (a slice lasts 100 x \"Interval between 2 updates\" = 50 ms); without it, a real clock.\n"
     "  actions, run in order: --menu               choose \"Update Mask Velmora\"\n"
     "                         --command N          the host's command N (e.g. 2161, 2221)\n"
     "                         --param INDEX VALUE  the user sets a parameter of the instance\n"
     "                                              (a point's x; a mask choice's mask id)\n"
+    "                         --move N X Y         the user moves \"Point N\" to (X, Y)\n"
+    "                         --time FRAME         the comp's current time goes to FRAME\n"
     "                         --render             render the current frame of the instance\n"
-    "                         --request            the instance's layer asks for an update";
+    "                         --request            the instance's layer asks for an update\n"
+    "                         --idle               idle calls until nothing is pending (they\n"
+    "                                              also follow the last action)\n"
+    "                         --demo               the update loop: --time 35 --param 1 1\n"
+    "                                              --render --move 2 280 60 --render (needs\n"
+    "                                              --effect; the clock steps 12 ms unless set)";
+constexpr int kMaskPathParam = 1;
 constexpr int kBakerParam = 310;
 constexpr int kDefaultMaxIdle = 100;
+constexpr double kDemoClockStepMs = 12.0;
+constexpr const char* kProgressLine = "Mask Velmora processing";
 
 fs::path ResourcePath(const char* file) {
 #ifdef VELMORA_RESOURCES_DIR
@@ -49,9 +67,10 @@ fs::path ResourcePath(const char* file) {
 }
 
 struct Action {
-    enum class Kind { Menu, Command, Param, Render, Request } kind;
-    long number = 0; // command, or parameter index
+    enum class Kind { Menu, Command, Param, Move, Time, Render, Request, Idle } kind;
+    long number = 0; // command, parameter index, point number or frame
     double value = 0;
+    double y = 0; // --move
 };
 
 struct Options {
@@ -60,14 +79,48 @@ struct Options {
     fs::path pipl;
     bool confirm = false;
     int maxIdle = kDefaultMaxIdle;
+    std::optional<double> clockStepMs;
+    bool demo = false;
     std::vector<Action> actions;
 };
 
 // What the host had shown before a step, to print only what the step added.
 struct Marks {
-    std::size_t reports, dialogs, messages, undo, hookErrors;
+    std::size_t reports, dialogs, messages, undo, hookErrors, bakes, keys, scripts;
+    std::string shape; // the mask at the current time
     std::vector<double> bakers;
 };
+
+// One report of a change of "Baker" to the mask effect, which runs its bake: where the Info
+// panel stood when the call began.
+struct BakeCall {
+    std::size_t infoFrom = 0;
+    std::size_t scriptsFrom = 0;
+};
+
+bool Has(const std::string& text, const char* part) {
+    return text.find(part) != std::string::npos;
+}
+
+// The digits right after the first occurrence of marker in text ("" when there are none).
+std::string NumberAfter(const std::string& text, const std::string& marker) {
+    const std::size_t at = text.find(marker);
+    if (at == std::string::npos) {
+        return "";
+    }
+    const std::size_t from = at + marker.size();
+    std::size_t end = from;
+    while (end < text.size() && text[end] >= '0' && text[end] <= '9') {
+        ++end;
+    }
+    return text.substr(from, end - from);
+}
+
+std::string Seconds(const host::Time& t) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f s", t.seconds());
+    return text;
+}
 
 class Loop {
 public:
@@ -87,6 +140,20 @@ public:
 private:
     void loadPlugins() {
         host_.records().confirm_default = options_.confirm;
+        if (options_.clockStepMs) {
+            host_.testPlatform().manual_clock = true;
+            host_.testPlatform().step_ms = *options_.clockStepMs;
+            std::cout << "bake clock: the host's test clock, " << *options_.clockStepMs
+                      << " ms per reading\n";
+        }
+        // Every report of a change of "Baker" runs the mask effect's bake.
+        host_.on_command = [this](host::EffectInstance*, PF_Cmd cmd, void* extra) {
+            if (cmd == PF_Cmd_USER_CHANGED_PARAM && extra != nullptr &&
+                static_cast<const PF_UserChangedParamExtra*>(extra)->param_index == kBakerParam) {
+                bakeCalls_.push_back(BakeCall{host_.records().info_panel.size(),
+                                              host_.records().executed_scripts.size()});
+            }
+        };
         const fs::path piplPath = ResourcePath("Velmora_AEGP.pipl");
         std::string name = fs::path(options_.companion).stem().string();
         if (fs::exists(piplPath)) {
@@ -120,18 +187,22 @@ private:
     void buildProject() {
         host::Project& project = host_.project();
         comp_ = &project.addComp("Comp 1", 320, 180, 25.0, host::Time{250, 25});
+        comp_->work_start = host::Time{25, 25};
+        comp_->work_duration = host::Time{50, 25};
         host::Layer& layer = project.addLayer(*comp_, "Solid 1");
         host::MaskShape square;
         for (const auto& [x, y] :
              {std::pair{80.0, 40.0}, {240.0, 40.0}, {240.0, 140.0}, {80.0, 140.0}}) {
             square.vertices.push_back(PF_PathVertex{x, y, 0, 0, 0, 0});
         }
-        project.addMask(layer, "Mask 1", square);
+        mask_ = &project.addMask(layer, "Mask 1", square);
         project.active = comp_->item;
         if (effect_ != nullptr && effect_->params_setup_err == PF_Err_NONE) {
             instance_ = &host_.applyEffect(layer, *effect_);
         }
-        std::cout << "project: \"Comp 1\" (active), layer 1 \"Solid 1\" with \"Mask 1\""
+        std::cout << "project: \"Comp 1\" (active; 25 fps, work area " << Seconds(comp_->work_start)
+                  << " + " << Seconds(comp_->work_duration)
+                  << "), layer 1 \"Solid 1\" with \"Mask 1\" (mask id " << mask_->id << ")"
                   << (instance_ != nullptr ? ", effect \"" + instance_->name + "\"" : "") << '\n';
         host_.general().updateMenus();
     }
@@ -181,6 +252,26 @@ private:
             std::cout << "action: parameter " << action.number << " set to " << action.value
                       << ": error " << err << '\n';
             break;
+        case Action::Kind::Move: {
+            const long index = 3 * action.number;
+            if (instance_ == nullptr || action.number < 1 ||
+                index >= static_cast<long>(instance_->params.size())) {
+                std::cout << "action: move Point " << action.number << ": no such point\n";
+                return;
+            }
+            host::Value value = instance_->params[static_cast<std::size_t>(index)].stream.value;
+            value.x = action.value;
+            value.y = action.y;
+            err = host_.userChangeParam(*instance_, static_cast<int>(index), value);
+            std::cout << "action: \"Point " << action.number << "\" moved to (" << action.value
+                      << ", " << action.y << ") at " << Seconds(comp_->current_time) << ": error "
+                      << err << '\n';
+            break;
+        }
+        case Action::Kind::Time:
+            comp_->current_time = host::Time{action.number, comp_->time_scale};
+            std::cout << "action: current time " << Seconds(comp_->current_time) << '\n';
+            break;
         case Action::Kind::Render:
             if (instance_ == nullptr) {
                 std::cout << "action: render: no effect instance\n";
@@ -194,6 +285,10 @@ private:
             err = request();
             std::cout << "action: update request for \"Comp 1\": error " << err << '\n';
             break;
+        case Action::Kind::Idle:
+            std::cout << "action: idle calls until nothing is pending\n";
+            idleUntilQuiet();
+            return;
         }
         printSince(before);
     }
@@ -216,6 +311,7 @@ private:
         for (int n = 1; n <= options_.maxIdle; ++n) {
             const Marks before = mark();
             const A_Err err = host_.general().idle();
+            ++idleCalls_;
             if (!changedSince(before) && err == A_Err_NONE) {
                 std::cout << "idle " << n << ": nothing happened; nothing is pending\n";
                 return;
@@ -223,10 +319,19 @@ private:
             std::cout << "idle " << n << ": error " << err << '\n';
             printSince(before);
         }
+        busy_ = true;
         std::cout << "still busy after " << options_.maxIdle << " idle calls\n";
     }
 
     int finish() {
+        std::cout << "after " << idleCalls_ << " idle call(s) in all: " << slices_
+                  << " keyframe bake slice(s); " << keysLine() << '\n';
+        const auto& keys = mask_->outline.keys;
+        if (!keys.empty()) {
+            std::cout << "  first key:" << shapeLine(keys.front().time)
+                      << "\n  last key: " << shapeLine(keys.back().time) << '\n';
+        }
+        printBakers();
         const auto left = host_.leftObtained();
         const auto violations = host_.violations();
         std::cout << "left obtained: " << (left.empty() ? "none" : std::to_string(left.size()))
@@ -239,7 +344,9 @@ private:
         for (const auto& line : violations) {
             std::cout << "  " << line << '\n';
         }
-        return violations.empty() && left.empty() ? 0 : 1;
+        const int open = host_.records().open_undo_groups;
+        std::cout << "open undo groups: " << open << '\n';
+        return violations.empty() && left.empty() && open == 0 && !busy_ ? 0 : 1;
     }
 
     Marks mark() {
@@ -249,6 +356,10 @@ private:
                 r.messages.size(),
                 r.undo_steps.size(),
                 host_.general().hookErrors().size(),
+                bakeCalls_.size(),
+                mask_->outline.keys.size(),
+                r.executed_scripts.size(),
+                shapeLine(),
                 {}};
         for (const host::EffectInstance* fx : instances()) {
             m.bakers.push_back(baker(*fx));
@@ -259,7 +370,9 @@ private:
     bool changedSince(const Marks& m) {
         const Marks now = mark();
         return now.reports != m.reports || now.dialogs != m.dialogs || now.messages != m.messages ||
-               now.undo != m.undo || now.hookErrors != m.hookErrors || now.bakers != m.bakers;
+               now.undo != m.undo || now.hookErrors != m.hookErrors || now.bakes != m.bakes ||
+               now.keys != m.keys || now.scripts != m.scripts || now.shape != m.shape ||
+               now.bakers != m.bakers;
     }
 
     void printReports(std::size_t from) {
@@ -288,16 +401,145 @@ private:
         for (std::size_t i = m.messages; i < r.messages.size(); ++i) {
             std::cout << "  message: \"" << r.messages[i] << "\"\n";
         }
-        for (std::size_t i = m.undo; i < r.undo_steps.size(); ++i) {
+        // Runs of equal steps on one line: "name" x count.
+        for (std::size_t i = m.undo; i < r.undo_steps.size();) {
+            std::size_t j = i;
+            while (j < r.undo_steps.size() && r.undo_steps[j].name == r.undo_steps[i].name &&
+                   r.undo_steps[j].depth == r.undo_steps[i].depth) {
+                ++j;
+            }
             std::cout << "  undo step: \"" << r.undo_steps[i].name << "\""
-                      << (r.undo_steps[i].depth > 0 ? " (nested)" : "") << '\n';
+                      << (r.undo_steps[i].depth > 0 ? " (nested)" : "");
+            if (j - i > 1) {
+                std::cout << " x" << j - i;
+            }
+            std::cout << '\n';
+            i = j;
         }
         const auto& errors = host_.general().hookErrors();
         for (std::size_t i = m.hookErrors; i < errors.size(); ++i) {
             std::cout << "  hook error: " << errors[i].hook << " returned " << errors[i].err
                       << '\n';
         }
+        // The scripts in the order they ran, those of a bake under it.
+        const std::size_t scripts = r.executed_scripts.size();
+        printScripts(m.scripts,
+                     m.bakes < bakeCalls_.size() ? bakeCalls_[m.bakes].scriptsFrom : scripts, "  ");
+        for (std::size_t i = m.bakes; i < bakeCalls_.size(); ++i) {
+            const bool lastCall = i + 1 == bakeCalls_.size();
+            printBake(bakeCalls_[i].infoFrom,
+                      lastCall ? r.info_panel.size() : bakeCalls_[i + 1].infoFrom);
+            printScripts(bakeCalls_[i].scriptsFrom,
+                         lastCall ? scripts : bakeCalls_[i + 1].scriptsFrom, "    ");
+        }
+        if (const std::string shape = shapeLine(); shape != m.shape) {
+            std::cout << "  mask at " << Seconds(comp_->current_time) << ":" << shape << '\n';
+        }
+        std::cout << "  " << keysLine() << '\n';
         printBakers();
+    }
+
+    // The scripts of the update loop, one line each (the companion's, which set "Baker", and the
+    // effect's, which clear the mask path's keys); the others counted.
+    void printScripts(std::size_t from, std::size_t to, const char* indent) {
+        const auto& scripts = host_.records().executed_scripts;
+        std::size_t others = 0;
+        for (std::size_t i = from; i < to && i < scripts.size(); ++i) {
+            const std::string& text = scripts[i];
+            if (Has(text, "myMask.selected = true")) {
+                std::cout << indent
+                          << "script: the mask path selected when it has keys (to clear them)\n";
+            } else if (Has(text, "myMask.addKey(myComp.time)")) {
+                std::cout << indent
+                          << "script: one key added to the mask path at the current time\n";
+            } else if (Has(text, "property(310).setValue(")) {
+                const std::string layer = NumberAfter(text, "myComp.layer(");
+                const std::string value = NumberAfter(text, "property(310).setValue(");
+                const char* name = value == "1" ? " (Auto)" : " (Update)";
+                if (layer.empty()) {
+                    // The menu command's script walks every layer of every comp.
+                    std::cout << indent << "script: \"Baker\" to " << value << name
+                              << " on every mask effect at \"Stop\" in the project\n";
+                    continue;
+                }
+                // The request script names the effect as Effects(j), the reset script as
+                // Effects.property(j).
+                const bool request = Has(text, "myLayer.Effects(");
+                std::cout << indent << "script: " << (request ? "request" : "reset") << ", layer "
+                          << layer << " effect "
+                          << NumberAfter(text,
+                                         request ? "myLayer.Effects(" : "myLayer.Effects.property(")
+                          << ": \"Baker\" to " << value << name
+                          << " when at \"Stop\" and enabled\n";
+            } else {
+                ++others;
+            }
+        }
+        if (others > 0) {
+            std::cout << indent << "other scripts run: " << others << '\n';
+        }
+    }
+
+    // The mask's vertices at a layer time, by default the comp's current time.
+    std::string shapeLine(std::optional<host::Time> at = std::nullopt) const {
+        const host::Time t = at ? *at : mask_->layer->toLayerTime(comp_->current_time);
+        std::string line;
+        char text[64];
+        for (const PF_PathVertex& v : mask_->outline.valueAt(t).shape.vertices) {
+            std::snprintf(text, sizeof text, " (%g, %g)", v.x, v.y);
+            line += text;
+        }
+        return line;
+    }
+
+    // What one bake did, from its progress texts ("Adding key: k/count"): the forced pass has
+    // count 0, a keyframe bake slice writes keys first to last.
+    void printBake(std::size_t from, std::size_t to) {
+        const auto& info = host_.records().info_panel;
+        std::string first;
+        std::string last;
+        for (std::size_t i = from; i < to && i < info.size(); ++i) {
+            if (info[i].first == kProgressLine) {
+                if (first.empty()) {
+                    first = info[i].second;
+                }
+                last = info[i].second;
+            }
+        }
+        std::cout << "  \"Baker\" change reported: ";
+        const std::string prefix = "Adding key: ";
+        if (last.empty()) {
+            std::cout << "the bake wrote nothing\n";
+        } else if (last.ends_with("/0")) {
+            std::cout << "forced bake, the points written at " << Seconds(comp_->current_time)
+                      << '\n';
+        } else {
+            ++slices_;
+            const std::string range = last.substr(last.find('/') + 1);
+            std::cout << "keyframe bake slice " << slices_ << ", keys "
+                      << first.substr(prefix.size(), first.find('/') - prefix.size()) << " to "
+                      << last.substr(prefix.size(), last.find('/') - prefix.size()) << " of "
+                      << range << '\n';
+        }
+    }
+
+    // The mask path's keys: their count and times, or their range when there are many.
+    std::string keysLine() const {
+        const auto& keys = mask_->outline.keys;
+        std::string line = "mask path: " + std::to_string(keys.size()) + " key(s)";
+        if (keys.empty()) {
+            return line;
+        }
+        const host::Layer& layer = *mask_->layer;
+        if (keys.size() <= 4) {
+            line += " at";
+            for (std::size_t i = 0; i < keys.size(); ++i) {
+                line += (i == 0 ? " " : ", ") + Seconds(layer.toCompTime(keys[i].time));
+            }
+            return line;
+        }
+        return line + ", " + Seconds(layer.toCompTime(keys.front().time)) + " to " +
+               Seconds(layer.toCompTime(keys.back().time));
     }
 
     void printBakers() {
@@ -313,6 +555,8 @@ private:
 
     void printState() {
         std::cout << "before the actions:\n";
+        std::cout << "  mask at " << Seconds(comp_->current_time) << ":" << shapeLine() << '\n';
+        std::cout << "  " << keysLine() << '\n';
         printBakers();
     }
 
@@ -337,7 +581,12 @@ private:
     host::EffectModule* effect_ = nullptr;
     host::Comp* comp_ = nullptr;
     host::EffectInstance* instance_ = nullptr;
+    host::Mask* mask_ = nullptr;
     AEGP_Command menuCommand_ = 0;
+    std::vector<BakeCall> bakeCalls_;
+    int slices_ = 0;
+    int idleCalls_ = 0;
+    bool busy_ = false;
 };
 
 bool ParseNumber(const std::string& text, double* out) {
@@ -378,10 +627,36 @@ bool Parse(const std::vector<std::string>& args, Options& o) {
             if (!next(&text) || !ParseNumber(text, &number) || number < 1)
                 return false;
             o.maxIdle = static_cast<int>(number);
+        } else if (a == "--clock-step-ms") {
+            if (!next(&text) || !ParseNumber(text, &number) || number < 0)
+                return false;
+            o.clockStepMs = number;
+        } else if (a == "--demo") {
+            o.demo = true;
+            o.actions.push_back({Action::Kind::Time, 35});
+            o.actions.push_back({Action::Kind::Param, kMaskPathParam, 1});
+            o.actions.push_back({Action::Kind::Render});
+            o.actions.push_back({Action::Kind::Move, 2, 280, 60});
+            o.actions.push_back({Action::Kind::Render});
+        } else if (a == "--time") {
+            if (!next(&text) || !ParseNumber(text, &number))
+                return false;
+            o.actions.push_back({Action::Kind::Time, static_cast<long>(number)});
+        } else if (a == "--move") {
+            double x = 0;
+            double y = 0;
+            if (!next(&text) || !ParseNumber(text, &number))
+                return false;
+            std::string v;
+            if (!next(&v) || !ParseNumber(v, &x) || !next(&v) || !ParseNumber(v, &y))
+                return false;
+            o.actions.push_back({Action::Kind::Move, static_cast<long>(number), x, y});
         } else if (a == "--menu") {
             o.actions.push_back({Action::Kind::Menu});
         } else if (a == "--render") {
             o.actions.push_back({Action::Kind::Render});
+        } else if (a == "--idle") {
+            o.actions.push_back({Action::Kind::Idle});
         } else if (a == "--request") {
             o.actions.push_back({Action::Kind::Request});
         } else if (a == "--command") {
@@ -401,7 +676,10 @@ bool Parse(const std::vector<std::string>& args, Options& o) {
             return false;
         }
     }
-    return !o.companion.empty();
+    if (o.demo && !o.clockStepMs) {
+        o.clockStepMs = kDemoClockStepMs;
+    }
+    return !o.companion.empty() && (!o.demo || !o.effect.empty());
 }
 
 } // namespace
