@@ -6,6 +6,7 @@
 // mask's keyframes and the "Baker" of every instance. --demo is the whole update loop at once:
 // a mask chosen, a point moved and rendered, then the idle calls that bake it slice by slice.
 #include "Commands.h"
+#include "Resources.h"
 
 #include "AEGP_MVSuite.h"
 #include "host/Host.h"
@@ -49,22 +50,6 @@ constexpr int kBakerParam = 310;
 constexpr int kDefaultMaxIdle = 100;
 constexpr double kDemoClockStepMs = 12.0;
 constexpr const char* kProgressLine = "Mask Velmora processing";
-
-fs::path ResourcePath(const char* file) {
-#ifdef VELMORA_RESOURCES_DIR
-    fs::path dir = VELMORA_RESOURCES_DIR;
-#else
-    fs::path dir = "resources";
-#endif
-    if (dir.is_relative()) {
-        std::error_code ec;
-        const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-        if (!ec) {
-            dir = exe.parent_path() / dir;
-        }
-    }
-    return dir / file;
-}
 
 struct Action {
     enum class Kind { Menu, Command, Param, Move, Time, Render, Request, Idle } kind;
