@@ -255,6 +255,17 @@ AEGP_MaskIDVal ReadMaskId(const Change& c, int index) {
     return value.isHeld() ? value.value().val.mask_id : 0;
 }
 
+// The layer's mask at index i into the guard, and its id (0 when the host gave no mask).
+AEGP_MaskIDVal TakeMaskAt(const Change& c, AEGP_LayerH layer, A_long i, velmora::MaskGuard& mask) {
+    const AEGP_LayerMaskSuite6* masks = c.suites.LayerMaskSuite6();
+    c.err([&] { return masks->AEGP_GetLayerMaskByIndex(layer, i, mask.put()); });
+    AEGP_MaskIDVal id = 0;
+    if (mask) {
+        c.err([&] { return masks->AEGP_GetMaskID(mask.get(), &id); });
+    }
+    return id;
+}
+
 // The working mask goes, and the stored copy takes its place, mode and name.
 void RestoreCopy(const Change& c, const Placement& at) {
     const AEGP_LayerMaskSuite6* masks = c.suites.LayerMaskSuite6();
@@ -268,11 +279,7 @@ void RestoreCopy(const Change& c, const Placement& at) {
     c.err([&] { return masks->AEGP_GetLayerNumMasks(at.layer, &count); });
     for (A_long i = 0; i < count && c.err.ok(); ++i) {
         velmora::MaskGuard mask(masks->AEGP_DisposeMask, c.err);
-        c.err([&] { return masks->AEGP_GetLayerMaskByIndex(at.layer, i, mask.put()); });
-        AEGP_MaskIDVal id = 0;
-        if (mask) {
-            c.err([&] { return masks->AEGP_GetMaskID(mask.get(), &id); });
-        }
+        const AEGP_MaskIDVal id = TakeMaskAt(c, at.layer, i, mask);
         if (c.err.ok() && mask && id == workingId) {
             c.err([&] { return masks->AEGP_GetMaskMode(mask.get(), &mode); });
             c.err([&] { return masks->AEGP_DeleteMaskFromLayer(mask.get()); });
@@ -285,11 +292,7 @@ void RestoreCopy(const Change& c, const Placement& at) {
     c.err([&] { return masks->AEGP_GetLayerNumMasks(at.layer, &count); });
     for (A_long i = 0; i < count && c.err.ok(); ++i) {
         velmora::MaskGuard mask(masks->AEGP_DisposeMask, c.err);
-        c.err([&] { return masks->AEGP_GetLayerMaskByIndex(at.layer, i, mask.put()); });
-        AEGP_MaskIDVal id = 0;
-        if (mask) {
-            c.err([&] { return masks->AEGP_GetMaskID(mask.get(), &id); });
-        }
+        const AEGP_MaskIDVal id = TakeMaskAt(c, at.layer, i, mask);
         if (!c.err.ok() || !mask || id != storedId) {
             continue;
         }
