@@ -1,10 +1,6 @@
 #!/usr/bin/env bash
 # Checks formatting of our C and C++ sources against .clang-format.
-#
-# clang-tidy is not run here (too slow for CI on 2 cores). To run it by hand,
-# after configuring the default preset (it writes compile_commands.json):
-#     run-clang-tidy -p build/default
-# (run-clang-tidy comes with Debian's clang-tools package.)
+# clang-tidy runs separately (scripts/tidy.sh), on a configured build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

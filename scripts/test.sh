@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test in each preset of ${PRESETS:-default asan},
-# after the formatting check. Stops at the first failure.
+# after the formatting check; clang-tidy runs on the default build. Stops at the first failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,4 +18,8 @@ for preset in ${PRESETS:-default asan}; do
     cmake --build --preset "$preset" -j"$jobs"
     echo "=== preset ${preset}: test ==="
     ctest --preset "$preset" -j"$jobs" --output-on-failure
+    if [[ "$preset" == default ]]; then
+        echo "=== clang-tidy ==="
+        scripts/tidy.sh default
+    fi
 done

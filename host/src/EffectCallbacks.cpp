@@ -4,6 +4,7 @@
 #include "suites/Suites.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace host {
@@ -140,7 +141,7 @@ void FillInData(Host& host, EffectModule& module, EffectInstance* instance,
     const Time t = layer_time.rescaled(comp.time_scale);
     in.current_time = static_cast<A_long>(t.value);
     in.time_scale = comp.time_scale;
-    in.time_step = static_cast<A_long>(comp.time_scale / std::max(1.0, comp.fps) + 0.5);
+    in.time_step = static_cast<A_long>(std::lround(comp.time_scale / std::max(1.0, comp.fps)));
     in.local_time_step = in.time_step;
     in.total_time = static_cast<A_long>(layer.duration.rescaled(comp.time_scale).value);
     in.width = layer.source.width();

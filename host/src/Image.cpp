@@ -17,7 +17,7 @@ void Image::fill(PF_Pixel colour) {
     for (int y = 0; y < height_; ++y) {
         for (int x = 0; x < width_; ++x) {
             if (deep_) {
-                auto* p = reinterpret_cast<PF_Pixel16*>(data() + y * rowbytes_ + x * 8);
+                auto* p = reinterpret_cast<PF_Pixel16*>(data() + offset(x, y));
                 auto widen = [](A_u_char c) {
                     return static_cast<A_u_short>((c * 32768 + 127) / 255);
                 };
@@ -32,18 +32,18 @@ void Image::fill(PF_Pixel colour) {
 
 PF_Pixel Image::pixel8(int x, int y) const {
     PF_Pixel p;
-    std::memcpy(&p, data() + y * rowbytes_ + x * 4, sizeof p);
+    std::memcpy(&p, data() + offset(x, y), sizeof p);
     return p;
 }
 
 PF_Pixel16 Image::pixel16(int x, int y) const {
     PF_Pixel16 p;
-    std::memcpy(&p, data() + y * rowbytes_ + x * 8, sizeof p);
+    std::memcpy(&p, data() + offset(x, y), sizeof p);
     return p;
 }
 
 void Image::setPixel8(int x, int y, PF_Pixel p) {
-    std::memcpy(data() + y * rowbytes_ + x * 4, &p, sizeof p);
+    std::memcpy(data() + offset(x, y), &p, sizeof p);
 }
 
 PF_EffectWorld Image::world() {

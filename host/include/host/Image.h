@@ -4,6 +4,7 @@
 
 #include "AE_Effect.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -36,6 +37,12 @@ public:
     friend bool operator==(const Image&, const Image&) = default;
 
 private:
+    // The byte offset of pixel (x, y), in a type wide enough for any image.
+    [[nodiscard]] std::ptrdiff_t offset(int x, int y) const {
+        return static_cast<std::ptrdiff_t>(y) * rowbytes_ +
+               static_cast<std::ptrdiff_t>(x) * (deep_ ? 8 : 4);
+    }
+
     int width_ = 0;
     int height_ = 0;
     bool deep_ = false;

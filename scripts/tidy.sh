@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Runs clang-tidy (.clang-tidy at the root; warnings are errors) over the plug-ins, their shared
+# support code and the stand-in host, using the compile commands of the given preset's build.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=build/${1:-default}
+if [[ ! -f "$build/compile_commands.json" ]]; then
+    echo "tidy: configure the ${1:-default} preset first" >&2
+    exit 2
+fi
+run-clang-tidy -p "$build" -quiet -j"$(nproc)" \
+    '/(mask_effect|mask_companion|path_points_effect|shape_command|sdk/support|host/src|host/cli)/' \
+    > "$build/clang-tidy.log" 2>&1 || {
+    grep -E 'error:|warning:' -A3 "$build/clang-tidy.log" | head -100
+    echo "tidy: clang-tidy found problems (whole log: $build/clang-tidy.log)" >&2
+    exit 1
+}
+echo "tidy: clean"
