@@ -21,20 +21,6 @@ A_Err RunScript(const AEGP_SuiteHandler& suites, const char* script, A_Boolean p
                                                        nullptr);
 }
 
-// The update pass of commands 2221 and 2285: "Baker" stays at "Update" where it reads so. The
-// mark is left for the next idle call.
-A_Err KeepUpdatePass(const AEGP_SuiteHandler& suites) {
-    const velmora::PendingRequest::Snapshot request = pendingRequest.read();
-    AEGP_CompH comp = nullptr;
-    AEGP_ItemH item = nullptr;
-    A_Err err = GetTargetComp(suites, request, &comp, &item);
-    if (err == A_Err_NONE && comp != nullptr) {
-        AEGP_LayerH layer = nullptr;
-        err = UpdateMaskInstances(suites, comp, &layer, true, request);
-    }
-    return err;
-}
-
 } // namespace
 
 A_Err HostCommandHook(AEGP_GlobalRefcon /*plugin_refconP*/, AEGP_CommandRefcon /*refconP*/,
@@ -56,8 +42,10 @@ A_Err HostCommandHook(AEGP_GlobalRefcon /*plugin_refconP*/, AEGP_CommandRefcon /
         }
         case kHostCommand2221:
         case kHostCommand2285: {
+            // "Baker" stays at "Update" where it reads so; the mark is left for the next idle
+            // call.
             AEGP_SuiteHandler suites(basicSuite);
-            return KeepUpdatePass(suites);
+            return RunUpdatePass(suites, pendingRequest.read(), true);
         }
         case kHostCommand2161:
         case kHostCommand3800: {

@@ -211,6 +211,17 @@ A_Err UpdateMaskInstances(const AEGP_SuiteHandler& suites, AEGP_CompH compH, AEG
     return err.error();
 }
 
+A_Err RunUpdatePass(const AEGP_SuiteHandler& suites, const Request& request, bool keepUpdate) {
+    AEGP_CompH comp = nullptr;
+    AEGP_ItemH item = nullptr;
+    A_Err err = GetTargetComp(suites, request, &comp, &item);
+    if (err == A_Err_NONE && comp != nullptr) {
+        AEGP_LayerH layer = nullptr;
+        err = UpdateMaskInstances(suites, comp, &layer, keepUpdate, request);
+    }
+    return err;
+}
+
 A_Err IdleHook(AEGP_GlobalRefcon /*plugin_refconP*/, AEGP_IdleRefcon /*refconP*/,
                A_long* /*max_sleepPL*/) {
     return velmora::Firewall([&]() -> A_Err {
@@ -218,13 +229,7 @@ A_Err IdleHook(AEGP_GlobalRefcon /*plugin_refconP*/, AEGP_IdleRefcon /*refconP*/
         A_Err err = A_Err_NONE;
         try {
             AEGP_SuiteHandler suites(basicSuite);
-            AEGP_CompH comp = nullptr;
-            AEGP_ItemH item = nullptr;
-            err = GetTargetComp(suites, request, &comp, &item);
-            if (err == A_Err_NONE && comp != nullptr) {
-                AEGP_LayerH layer = nullptr;
-                err = UpdateMaskInstances(suites, comp, &layer, false, request);
-            }
+            err = RunUpdatePass(suites, request, false);
         } catch (A_Err thrown) {
             err = thrown;
         }

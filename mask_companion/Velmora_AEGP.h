@@ -37,6 +37,10 @@ A_Err GetTargetComp(const AEGP_SuiteHandler& suites,
 // Clears the recorded composition at its end unless a newer request arrived.
 A_Err UpdateMaskInstances(const AEGP_SuiteHandler& suites, AEGP_CompH compH, AEGP_LayerH* layerPH,
                           bool keepUpdate, const velmora::PendingRequest::Snapshot& request);
+// One pass: the target composition, then its mask-effect instances (none when the active item
+// is no composition). The mark is the caller's to clear.
+A_Err RunUpdatePass(const AEGP_SuiteHandler& suites,
+                    const velmora::PendingRequest::Snapshot& request, bool keepUpdate);
 
 // ---- hooks ----
 A_Err IdleHook(AEGP_GlobalRefcon plugin_refconP, AEGP_IdleRefcon refconP, A_long* max_sleepPL);
