@@ -4,6 +4,7 @@
 #include "BakePass.h"
 #include "BakePlatform.h"
 #include "Camera.h"
+#include "ChosenMask.h"
 #include "Guards.h"
 #include "NumConvert.h"
 #include "ParamStreams.h"
@@ -220,23 +221,9 @@ private:
             return;
         }
         const AEGP_MaskOutlineValH shape = outline.value().val.mask;
-        A_Boolean open = FALSE;
-        A_long segments = 0;
-        err_([&] { return outlines->AEGP_IsMaskOutlineOpen(shape, &open); });
-        err_([&] { return outlines->AEGP_GetMaskOutlineNumSegments(shape, &segments); });
-        const long long vertices = static_cast<long long>(segments) + (open != FALSE ? 1 : 0);
-        const BakeKey key{suites_,
-                          err_,
-                          in_data_,
-                          params_,
-                          effect_,
-                          seq_,
-                          time,
-                          shape,
-                          static_cast<int>(std::clamp<long long>(vertices, 0, MV_MAX_VERTICES)),
-                          vertex_,
-                          progress,
-                          written_};
+        const int vertices = OutlineVertexCount(outlines, err_, shape);
+        const BakeKey key{suites_, err_,  in_data_, params_, effect_,  seq_,
+                          time,    shape, vertices, vertex_, progress, written_};
         if (params_[MV_INTERPOLATION]->u.pd.value == 1) {
             StandardPass(key);
         } else {

@@ -1,11 +1,34 @@
-// Finding the layer mask that "Mask Path" names: the outline step and the final measurement of
-// render both walk the effect's layer masks to the one whose path id is the chosen one.
+// The chosen mask and its outline. Finding the layer mask that "Mask Path" names: the outline step
+// and the final measurement of render both walk the effect's layer masks to the one whose path id
+// is the chosen one.
 #pragma once
 
 #include "ErrorChain.h"
 #include "Guards.h"
 #include "Skeleton.h"
 #include "SuiteHandler.h"
+
+#include <algorithm>
+
+// A vertex count held to what the parameters have room for (0 to 100 vertices).
+inline int BoundedVertexCount(long long count) {
+    return static_cast<int>(std::clamp<long long>(count, 0, MV_MAX_VERTICES));
+}
+
+// The vertex count of an outline value: its segments, plus one when it is open, bounded. Each
+// read runs only while no error is set; a read that did not happen counts as closed with no
+// segments. openP, when given, receives whether the outline is open.
+inline int OutlineVertexCount(const AEGP_MaskOutlineSuite3* outlines, velmora::ErrorChain& err,
+                              AEGP_MaskOutlineValH shape, bool* openP = nullptr) {
+    A_Boolean open = FALSE;
+    A_long segments = 0;
+    err([&] { return outlines->AEGP_IsMaskOutlineOpen(shape, &open); });
+    err([&] { return outlines->AEGP_GetMaskOutlineNumSegments(shape, &segments); });
+    if (openP != nullptr) {
+        *openP = open != FALSE;
+    }
+    return BoundedVertexCount(static_cast<long long>(segments) + (open != FALSE ? 1 : 0));
+}
 
 // Walks the masks of the effect's layer while no error is set; for the mask whose path id is
 // `chosen` calls visit(mask, outline) with its outline value at the current time, then stops.

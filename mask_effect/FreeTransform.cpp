@@ -1,14 +1,13 @@
 // FreeTransform: the mask becomes the source. Copies the chosen mask's vertices (and, in
 // "Vertices & Tangents", its tangents as handle positions) at the current time into the point
 // parameters. 2D masks only.
+#include "ChosenMask.h"
 #include "ErrorChain.h"
 #include "Guards.h"
 #include "ParamStreams.h"
 #include "SequenceData.h"
 #include "Skeleton.h"
 #include "SuiteHandler.h"
-
-#include <algorithm>
 
 namespace {
 
@@ -103,12 +102,7 @@ PF_Err FreeTransform(PF_InData* in_data, PF_OutData* /*out_data*/, PF_ParamDef* 
             }
 
             const AEGP_MaskOutlineValH shape = outline.value().val.mask;
-            A_Boolean open = FALSE;
-            A_long segments = 0;
-            err([&] { return outlines->AEGP_IsMaskOutlineOpen(shape, &open); });
-            err([&] { return outlines->AEGP_GetMaskOutlineNumSegments(shape, &segments); });
-            const long long vertices = static_cast<long long>(segments) + (open != FALSE ? 1 : 0);
-            const auto n = static_cast<int>(std::clamp<long long>(vertices, 0, MV_MAX_VERTICES));
+            const int n = OutlineVertexCount(outlines, err, shape);
             for (int k = 0; k < n && err.ok(); ++k) {
                 AEGP_MaskVertex v{};
                 err([&] { return outlines->AEGP_GetMaskOutlineVertexInfo(shape, k, &v); });

@@ -90,16 +90,12 @@ void CollectOutline(const AEGP_SuiteHandler& suites, velmora::ErrorChain& err, P
             outline.colour.green = ColourChannel(colour.greenF);
             outline.colour.blue = ColourChannel(colour.blueF);
         }
-        A_Boolean open = FALSE;
-        A_long segments = 0;
-        err([&] { return outlines->AEGP_IsMaskOutlineOpen(shape, &open); });
-        err([&] { return outlines->AEGP_GetMaskOutlineNumSegments(shape, &segments); });
+        bool open = false;
+        const int count = OutlineVertexCount(outlines, err, shape, &open);
         if (!err.ok()) {
             return;
         }
-        outline.open = open != FALSE;
-        const long long vertices = static_cast<long long>(segments) + (outline.open ? 1 : 0);
-        const auto count = static_cast<int>(std::clamp<long long>(vertices, 0, MV_MAX_VERTICES));
+        outline.open = open;
         outline.vertices.reserve(static_cast<std::size_t>(count));
 
         for (int k = 0; k < count && err.ok(); ++k) {

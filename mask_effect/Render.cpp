@@ -13,8 +13,6 @@
 #include "Skeleton.h"
 #include "SuiteHandler.h"
 
-#include <algorithm>
-
 namespace {
 
 constexpr const char* kCompanionMissing =
@@ -28,10 +26,6 @@ struct Sums {
 
 bool ThreeD(PF_ParamDef* params[]) {
     return params[MV_MASK_DIMENSION]->u.pd.value == 2;
-}
-
-int BoundedVertexCount(long long count) {
-    return static_cast<int>(std::clamp<long long>(count, 0, MV_MAX_VERTICES));
 }
 
 // Adds the measured points of vertex k (0-based): its in tangent, point and out tangent, each at
@@ -235,16 +229,12 @@ void StoreMeasurement(const AEGP_SuiteHandler& suites, velmora::ErrorChain& err,
         return err.ok();
     };
     auto measure = [&](AEGP_MaskRefH /*mask*/, AEGP_MaskOutlineValH shape) {
-        const AEGP_MaskOutlineSuite3* outlines = suites.MaskOutlineSuite3();
-        A_Boolean open = FALSE;
-        A_long segments = 0;
-        err([&] { return outlines->AEGP_IsMaskOutlineOpen(shape, &open); });
-        err([&] { return outlines->AEGP_GetMaskOutlineNumSegments(shape, &segments); });
+        const int vertices = OutlineVertexCount(suites.MaskOutlineSuite3(), err, shape);
         if (!err.ok()) {
             return;
         }
         found = true;
-        count = BoundedVertexCount(static_cast<long long>(segments) + (open != FALSE ? 1 : 0));
+        count = vertices;
         for (int k = 0; k < count && err.ok(); ++k) {
             AddVertex(sums, in_data, params, k, threeD, seq, refreshCamera);
         }
