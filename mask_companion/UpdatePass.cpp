@@ -57,12 +57,8 @@ bool ReadPopup(const AEGP_SuiteHandler& suites, ErrorChain& err, AEGP_EffectRefH
         velmora::StreamValueGuard held(streams->AEGP_DisposeStreamValue, err);
         const A_Time readTime{0, 1};
         err([&] {
-            const A_Err got = streams->AEGP_GetNewStreamValue(
-                plugID, stream.get(), AEGP_LTimeMode_LayerTime, &readTime, TRUE, held.put());
-            if (got == A_Err_NONE) {
-                held.held();
-            }
-            return got;
+            return held.take(streams->AEGP_GetNewStreamValue(
+                plugID, stream.get(), AEGP_LTimeMode_LayerTime, &readTime, TRUE, held.put()));
         });
         if (held.isHeld()) {
             *value = held.value().val.one_d;

@@ -208,12 +208,8 @@ private:
         }
         velmora::StreamValueGuard outline(streams->AEGP_DisposeStreamValue, err_);
         err_([&] {
-            const A_Err e = streams->AEGP_GetNewStreamValue(plugID, path, AEGP_LTimeMode_LayerTime,
-                                                            &time, FALSE, outline.put());
-            if (e == A_Err_NONE) {
-                outline.held();
-            }
-            return e;
+            return outline.take(streams->AEGP_GetNewStreamValue(
+                plugID, path, AEGP_LTimeMode_LayerTime, &time, FALSE, outline.put()));
         });
         const std::string progress =
             "Adding key: " + numConvert(TruncatedLong(k)) + "/" + numConvert(TruncatedLong(count));
@@ -325,12 +321,8 @@ bool ReadPoint(const BakeKey& key, AEGP_StreamRefH stream, const A_Time& time, A
     const AEGP_StreamSuite9* streams = key.suites.StreamSuite9();
     velmora::StreamValueGuard value(streams->AEGP_DisposeStreamValue, key.err);
     key.err([&] {
-        const A_Err e = streams->AEGP_GetNewStreamValue(plugID, stream, AEGP_LTimeMode_LayerTime,
-                                                        &time, FALSE, value.put());
-        if (e == A_Err_NONE) {
-            value.held();
-        }
-        return e;
+        return value.take(streams->AEGP_GetNewStreamValue(plugID, stream, AEGP_LTimeMode_LayerTime,
+                                                          &time, FALSE, value.put()));
     });
     if (!value.isHeld()) {
         return false;

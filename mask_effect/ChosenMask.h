@@ -61,13 +61,9 @@ void VisitChosenMask(const AEGP_SuiteHandler& suites, velmora::ErrorChain& err, 
                 });
                 if (stream) {
                     err([&] {
-                        const A_Err e = streams->AEGP_GetNewStreamValue(plugID, stream.get(),
-                                                                        AEGP_LTimeMode_LayerTime,
-                                                                        &now, FALSE, outline.put());
-                        if (e == A_Err_NONE) {
-                            outline.held();
-                        }
-                        return e;
+                        return outline.take(streams->AEGP_GetNewStreamValue(
+                            plugID, stream.get(), AEGP_LTimeMode_LayerTime, &now, FALSE,
+                            outline.put()));
                     });
                 }
                 PF_PathID id = 0;

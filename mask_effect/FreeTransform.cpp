@@ -26,12 +26,8 @@ void MovePoint(const AEGP_SuiteHandler& suites, velmora::ErrorChain& err, AEGP_E
     }
     velmora::StreamValueGuard value(streams->AEGP_DisposeStreamValue, err);
     err([&] {
-        const A_Err e = streams->AEGP_GetNewStreamValue(
-            plugID, stream.get(), AEGP_LTimeMode_LayerTime, &time, FALSE, value.put());
-        if (e == A_Err_NONE) {
-            value.held();
-        }
-        return e;
+        return value.take(streams->AEGP_GetNewStreamValue(
+            plugID, stream.get(), AEGP_LTimeMode_LayerTime, &time, FALSE, value.put()));
     });
     if (!value.isHeld()) {
         return;
@@ -88,12 +84,8 @@ PF_Err FreeTransform(PF_InData* in_data, PF_OutData* /*out_data*/, PF_ParamDef* 
                                                       path.put());
             });
             err([&] {
-                const A_Err e = streams->AEGP_GetNewStreamValue(
-                    plugID, path.get(), AEGP_LTimeMode_LayerTime, &now, FALSE, outline.put());
-                if (e == A_Err_NONE) {
-                    outline.held();
-                }
-                return e;
+                return outline.take(streams->AEGP_GetNewStreamValue(
+                    plugID, path.get(), AEGP_LTimeMode_LayerTime, &now, FALSE, outline.put()));
             });
             PF_PathID id = 0;
             err([&] { return suites.PathQuerySuite1()->PF_PathInfo(in_data->effect_ref, i, &id); });

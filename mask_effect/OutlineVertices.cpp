@@ -67,12 +67,8 @@ void CollectOutline(const AEGP_SuiteHandler& suites, velmora::ErrorChain& err, P
         }
         velmora::StreamValueGuard value(streams->AEGP_DisposeStreamValue, err);
         err([&] {
-            const A_Err e = streams->AEGP_GetNewStreamValue(
-                plugID, stream.get(), AEGP_LTimeMode_LayerTime, &now, FALSE, value.put());
-            if (e == A_Err_NONE) {
-                value.held();
-            }
-            return e;
+            return value.take(streams->AEGP_GetNewStreamValue(
+                plugID, stream.get(), AEGP_LTimeMode_LayerTime, &now, FALSE, value.put()));
         });
         if (!value.isHeld()) {
             return false;

@@ -245,12 +245,8 @@ AEGP_MaskIDVal ReadMaskId(const Change& c, int index) {
     }
     const A_Time start{0, 1};
     c.err([&] {
-        const A_Err e = streams->AEGP_GetNewStreamValue(
-            plugID, stream.get(), AEGP_LTimeMode_LayerTime, &start, FALSE, value.put());
-        if (e == A_Err_NONE) {
-            value.held();
-        }
-        return e;
+        return value.take(streams->AEGP_GetNewStreamValue(
+            plugID, stream.get(), AEGP_LTimeMode_LayerTime, &start, FALSE, value.put()));
     });
     return value.isHeld() ? value.value().val.mask_id : 0;
 }

@@ -103,12 +103,8 @@ private:
         const AEGP_StreamSuite9* streams = key_.suites.StreamSuite9();
         velmora::StreamValueGuard value(streams->AEGP_DisposeStreamValue, key_.err);
         key_.err([&] {
-            const A_Err e = key_.suites.KeyframeSuite4()->AEGP_GetNewKeyframeValue(
-                plugID, point, index, value.put());
-            if (e == A_Err_NONE) {
-                value.held();
-            }
-            return e;
+            return value.take(key_.suites.KeyframeSuite4()->AEGP_GetNewKeyframeValue(
+                plugID, point, index, value.put()));
         });
         if (value.isHeld()) {
             const AEGP_ThreeDVal& v = value.value().val.three_d;

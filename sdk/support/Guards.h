@@ -59,9 +59,15 @@ public:
     StreamValueGuard(const StreamValueGuard&) = delete;
     StreamValueGuard& operator=(const StreamValueGuard&) = delete;
 
-    // The address for the host call; call held() after the call succeeded.
+    // The address for the host call; pass the call's result through take().
     AEGP_StreamValue2* put() noexcept { return &value_; }
-    void held() noexcept { held_ = true; }
+    // Holds the value when the call's result is a success; returns the result.
+    A_Err take(A_Err result) noexcept {
+        if (result == A_Err_NONE) {
+            held_ = true;
+        }
+        return result;
+    }
     [[nodiscard]] bool isHeld() const noexcept { return held_; }
     AEGP_StreamValue2& value() noexcept { return value_; }
 
