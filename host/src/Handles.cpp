@@ -38,6 +38,7 @@ Tracked& HandleRegistry::issue(HandleKind kind, const char* origin) {
     }
     Tracked& t = *record;
     records_.emplace(handleOf(t), std::move(record));
+    live_.emplace(t.serial, &t);
     return t;
 }
 
@@ -86,23 +87,23 @@ bool HandleRegistry::release(const void* handle, HandleKind expected, const char
         return false;
     }
     t->live = false;
+    live_.erase(t->serial);
     return true;
 }
 
 std::vector<const Tracked*> HandleRegistry::live() const {
     std::vector<const Tracked*> out;
-    for (const auto& [handle, record] : records_) {
-        if (record->live) {
-            out.push_back(record.get());
-        }
+    out.reserve(live_.size());
+    for (const auto& [serial, record] : live_) {
+        out.push_back(record);
     }
     return out;
 }
 
 std::size_t HandleRegistry::liveCount(HandleKind kind) const {
     std::size_t n = 0;
-    for (const auto& [handle, record] : records_) {
-        n += (record->live && record->kind == kind) ? 1 : 0;
+    for (const auto& [serial, record] : live_) {
+        n += record->kind == kind ? 1 : 0;
     }
     return n;
 }

@@ -94,7 +94,8 @@ public:
     void addViolation(std::string text) { violations_.push_back(std::move(text)); }
 
 private:
-    std::map<const void*, std::unique_ptr<Tracked>> records_;
+    std::map<const void*, std::unique_ptr<Tracked>> records_; // released ones stay, for checks
+    std::map<std::uint64_t, const Tracked*> live_;            // by serial: in the order given out
     std::uint64_t serial_ = 0;
     std::vector<std::string> violations_;
 };
