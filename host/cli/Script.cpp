@@ -15,25 +15,15 @@ namespace {
 
 constexpr const char* kUsage = "usage: aehost script [--yes | --no] <file.jsx>";
 
-host::MaskShape Polygon(std::initializer_list<std::pair<double, double>> points) {
-    host::MaskShape shape;
-    for (const auto& [x, y] : points) {
-        PF_PathVertex v{};
-        v.x = x;
-        v.y = y;
-        shape.vertices.push_back(v);
-    }
-    return shape;
-}
-
 // "Comp 1" (1920x1080, 25 fps, 10 s), the active item, holding "Solid 1" with "Mask 1" (a
 // rectangle) and "Mask 2" (a triangle).
 void BuildSampleProject(host::Project& project) {
     host::Comp& comp = project.addComp("Comp 1", 1920, 1080, 25.0, host::Time{250, 25});
     project.active = comp.item;
     host::Layer& layer = project.addLayer(comp, "Solid 1");
-    project.addMask(layer, "Mask 1", Polygon({{400, 300}, {1500, 300}, {1500, 800}, {400, 800}}));
-    project.addMask(layer, "Mask 2", Polygon({{960, 200}, {1300, 700}, {620, 700}}));
+    project.addMask(layer, "Mask 1",
+                    host::Polygon({{400, 300}, {1500, 300}, {1500, 800}, {400, 800}}));
+    project.addMask(layer, "Mask 2", host::Polygon({{960, 200}, {1300, 700}, {620, 700}}));
 }
 
 void PrintProject(const host::Project& project) {

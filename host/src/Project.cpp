@@ -47,6 +47,17 @@ Value Blend(StreamKind kind, const Value& a, const Value& b, double f) {
 
 } // namespace
 
+MaskShape Polygon(std::initializer_list<std::pair<double, double>> points) {
+    MaskShape shape;
+    for (const auto& [x, y] : points) {
+        PF_PathVertex v{};
+        v.x = x;
+        v.y = y;
+        shape.vertices.push_back(v);
+    }
+    return shape;
+}
+
 Value Stream::valueAt(const Time& t) const {
     if (keys.empty()) {
         return value;

@@ -14,6 +14,8 @@
 
 namespace script_test {
 
+using host::Polygon;
+
 // Mask_Velmora's parameters that the scripts use.
 constexpr int kMaskPath = 1;
 constexpr int kIndex = 302;
@@ -35,17 +37,6 @@ struct Report {
     double value; // one_d; x of a 3D point; the mask id of a path parameter
     friend bool operator==(const Report&, const Report&) = default;
 };
-
-inline host::MaskShape Polygon(std::initializer_list<std::pair<double, double>> points) {
-    host::MaskShape shape;
-    for (const auto& [x, y] : points) {
-        PF_PathVertex v{};
-        v.x = x;
-        v.y = y;
-        shape.vertices.push_back(v);
-    }
-    return shape;
-}
 
 // A suite acquired for a scope, as a plug-in holds one for the length of a call.
 template <typename Table> class Suite {

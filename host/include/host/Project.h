@@ -7,9 +7,11 @@
 #include "Image.h"
 #include "Time.h"
 
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace host {
@@ -26,6 +28,9 @@ struct MaskShape {
     bool closed = true;
     friend bool operator==(const MaskShape&, const MaskShape&) = default;
 };
+
+// A closed shape through the points, with no tangents (straight segments).
+MaskShape Polygon(std::initializer_list<std::pair<double, double>> points);
 
 // One value of any stream kind; the kind of the stream says which member counts.
 struct Value {
