@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test in each preset of ${PRESETS:-default asan},
+# Builds everything and runs every test in each preset of ${PRESETS:-default asan windows}
+# (windows: the .aex files cross-built with MinGW-w64, their checks and the tests under Wine),
 # after the formatting check; clang-tidy runs on the default build. Stops at the first failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,7 +12,7 @@ jobs=$(nproc)
 echo "=== lint ==="
 scripts/lint.sh
 
-for preset in ${PRESETS:-default asan}; do
+for preset in ${PRESETS:-default asan windows}; do
     echo "=== preset ${preset}: configure ==="
     cmake --preset "$preset"
     echo "=== preset ${preset}: build ==="
