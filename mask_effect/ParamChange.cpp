@@ -380,9 +380,7 @@ void MaskCleared(const Change& c, const Placement& at) {
     const A_long index = c.params[MV_INDEX]->u.sd.value;
     A_long count = 0;
     if (!restore && index >= 0) {
-        c.err([&] {
-            return c.suites.LayerMaskSuite6()->AEGP_GetLayerNumMasks(at.layer, &count);
-        });
+        c.err([&] { return c.suites.LayerMaskSuite6()->AEGP_GetLayerNumMasks(at.layer, &count); });
     }
     if (!restore && index >= 0 && index < count) {
         RunStoredScript(c, kPointsToMaskUndo,

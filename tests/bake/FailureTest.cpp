@@ -147,8 +147,9 @@ TEST_P(Failure, ASliceThatFailsIsResumedAndEndsWithEveryKeyInsideTheWorkArea) {
         int occurrence;
     };
     const std::vector<Case> cases = {
-        {"AEGP_GetCompFramerate", 2}, {"AEGP_AddKeyframes", 5}, {"AEGP_GetNewStreamValue", 9},
-        {"AEGP_SetStreamValue", 1},   {"AEGP_StartUndoGroup", 2}, {"AEGP_StartAddKeyframes", 2},
+        {"AEGP_GetCompFramerate", 2},       {"AEGP_AddKeyframes", 5},
+        {"AEGP_GetNewStreamValue", 9},      {"AEGP_SetStreamValue", 1},
+        {"AEGP_StartUndoGroup", 2},         {"AEGP_StartAddKeyframes", 2},
         {"AEGP_ConvertCompToLayerTime", 3},
     };
     for (const Case& c : cases) {
