@@ -388,7 +388,7 @@ TEST_P(ScriptActions, AFailedScriptSkipsTheRestButClosesItsGroupAndBakes) {
     const int bakes = undoGroups("");
     host.faults().failCall("AEGP_ExecuteScript", 1, A_Err_GENERIC);
 
-    (void)changeOneD(fx, kScripts, 6);
+    EXPECT_EQ(changeOneD(fx, kScripts, 6), A_Err_GENERIC);
 
     for (const std::string& script : scriptsSince(scripts)) {
         EXPECT_THAT(script, Not(EndsWith(kQuoteFix)));
@@ -428,8 +428,7 @@ TEST_P(ScriptActions, FailureOfEachHostCallLeavesNothingBehind) {
             host.faults().failCall(name, occurrence, A_Err_GENERIC);
         }
 
-        (void)changeOneD(fx, kScripts, 6);
-
+        EXPECT_EQ(changeOneD(fx, kScripts, 6), A_Err_GENERIC);
         EXPECT_GE(host.faults().callsOf(name), occurrence);
         EXPECT_EQ(host.records().open_undo_groups, 0);
         EXPECT_THAT(host.leftObtained(), ::testing::IsEmpty());
