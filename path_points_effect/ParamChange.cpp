@@ -105,8 +105,8 @@ template <typename Use> void RunScript(const Change& c, const std::string& scrip
     const AEGP_MemorySuite1* memory = c.suites.MemorySuite1();
     velmora::MemHandleGuard result(memory->AEGP_FreeMemHandle, c.err);
     c.err([&] {
-        return c.suites.UtilitySuite11()->AEGP_ExecuteScript(0, script.c_str(), TRUE,
-                                                             result.put(), nullptr);
+        return c.suites.UtilitySuite11()->AEGP_ExecuteScript(0, script.c_str(), TRUE, result.put(),
+                                                             nullptr);
     });
     Poll(c.in_data);
     const char* text = nullptr;
@@ -206,8 +206,8 @@ PF_Err ParamChange(PF_InData* in_data, PF_OutData* /*out_data*/, PF_ParamDef* pa
                                                                param.put());
             });
             err([&] {
-                return suites.DynamicStreamSuite5()->AEGP_GetNewParentStreamRef(
-                    plugID, param.get(), group.put());
+                return suites.DynamicStreamSuite5()->AEGP_GetNewParentStreamRef(plugID, param.get(),
+                                                                                group.put());
             });
             err([&] {
                 return suites.DynamicStreamSuite5()->AEGP_GetStreamIndexInParent(group.get(),

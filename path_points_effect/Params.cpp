@@ -85,13 +85,13 @@ PF_Err ParamsSetup(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* /*para
         }
     }
 
-    if (PF_Err err = Add(in_data, SliderDef(MN_NUM_POINTS, 1, MN_MAX_POINTS, 1),
-                         "Number of points")) {
+    if (PF_Err err =
+            Add(in_data, SliderDef(MN_NUM_POINTS, 1, MN_MAX_POINTS, 1), "Number of points")) {
         return err;
     }
-    if (PF_Err err = Add(in_data,
-                         NewDef(PF_Param_GROUP_START, MN_HIDDEN_GROUP, PF_ParamFlag_START_COLLAPSED),
-                         "hidden")) {
+    if (PF_Err err = Add(
+            in_data, NewDef(PF_Param_GROUP_START, MN_HIDDEN_GROUP, PF_ParamFlag_START_COLLAPSED),
+            "hidden")) {
         return err;
     }
     for (int k = 1; k <= MN_MAX_POINTS; ++k) {

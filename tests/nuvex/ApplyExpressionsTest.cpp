@@ -46,10 +46,8 @@ TEST_F(Expressions, AHundredPointsTargetEveryHiddenPair) {
     expected = join(expected, range(404, 603));
     EXPECT_EQ(withExpression(fx), expected);
     for (int g : {1, 50, 100}) {
-        EXPECT_EQ(stream(fx, PointOf(g)).expression,
-                  ForwardingExpression(HiddenPointOf(g)));
-        EXPECT_EQ(stream(fx, AngleOf(g)).expression,
-                  ForwardingExpression(HiddenAngleOf(g)));
+        EXPECT_EQ(stream(fx, PointOf(g)).expression, ForwardingExpression(HiddenPointOf(g)));
+        EXPECT_EQ(stream(fx, AngleOf(g)).expression, ForwardingExpression(HiddenAngleOf(g)));
         EXPECT_EQ(stream(fx, HiddenAngleOf(g)).expression,
                   composed(PF_Param_ANGLE, 0, PercentOf(g)));
     }

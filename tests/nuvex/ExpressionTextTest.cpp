@@ -42,13 +42,12 @@ TEST(ExpressionText, SegmentPositionForm) {
 }
 
 TEST(ExpressionText, SegmentAngleForm) {
-    const std::string twin =
-        "t1 = thisProperty.propertyGroup(1).param(7)/100 - .01;"
-        "t2 = thisProperty.propertyGroup(1).param(7)/100 + .01;"
-        "if (t1 < 0) {t1 = thisProperty.propertyGroup(1).param(7)/100;"
-        "t2 = thisProperty.propertyGroup(1).param(7)/100 + .02;}"
-        "if (t2 > 1) {t1 = thisProperty.propertyGroup(1).param(7)/100 - .02;"
-        "t2 = thisProperty.propertyGroup(1).param(7)/100;}";
+    const std::string twin = "t1 = thisProperty.propertyGroup(1).param(7)/100 - .01;"
+                             "t2 = thisProperty.propertyGroup(1).param(7)/100 + .01;"
+                             "if (t1 < 0) {t1 = thisProperty.propertyGroup(1).param(7)/100;"
+                             "t2 = thisProperty.propertyGroup(1).param(7)/100 + .02;}"
+                             "if (t2 > 1) {t1 = thisProperty.propertyGroup(1).param(7)/100 - .02;"
+                             "t2 = thisProperty.propertyGroup(1).param(7)/100;}";
     const std::string cubic = "alpha = ((a*t1 +b )*t1 + c)*t1 + p0;"
                               "beta = ((a*t2 +b )*t2 + c)*t2 + p0;teta = alpha - beta;"
                               "radiansToDegrees(Math.atan2(teta[1],teta[0]));";

@@ -61,8 +61,7 @@ TEST_F(LookUp, AMatchSizesTheSlidersAndNamesTheMaskEffect) {
     stream(nuvex, kNumPoints).value.one_d = 3;
 
     ASSERT_EQ(choose(nuvex, square), PF_Err_NONE);
-    EXPECT_THAT(host.records().executed_scripts,
-                ElementsAre(CountScript(1, 2), NameScript(1, 2)));
+    EXPECT_THAT(host.records().executed_scripts, ElementsAre(CountScript(1, 2), NameScript(1, 2)));
     EXPECT_THAT(alerts(), IsEmpty());
     EXPECT_EQ(maxima(nuvex), maximaOf(3, 4));
     EXPECT_EQ(stream(nuvex, kMaskPath).value.mask_id, square->id);
@@ -218,7 +217,8 @@ TEST_F(LookUp, AFailedScriptLeavesNoNameOfAnotherInstance) {
     ASSERT_THAT(firstExpression, HasSubstr("effect(\"Mask Velmora\")"));
 
     host::Layer& second = host.project().addLayer(*comp, "Solid 2");
-    host::Mask& mask = host.project().addMask(second, "Mask 1", host::Polygon({{1, 1}, {5, 1}, {5, 5}}));
+    host::Mask& mask =
+        host.project().addMask(second, "Mask 1", host::Polygon({{1, 1}, {5, 1}, {5, 5}}));
     addVelmora(second, &mask).name = "Second Path";
     host::EffectInstance& nuvex = addNuvex(second);
     stream(nuvex, kNumPoints).value.one_d = 2;

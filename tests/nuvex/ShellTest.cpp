@@ -64,8 +64,8 @@ TEST_F(NuvexShell, OtherSelectorsReturnZeroAndTouchNothing) {
 }
 
 TEST_F(NuvexShell, GlobalSetupAddsItsFlagsAndRegistersAsPathNuvex) {
-    for (A_long passed : {0, PF_OutFlag_SEQUENCE_DATA_NEEDS_FLATTENING | PF_OutFlag_WIDE_TIME_INPUT,
-                          ~0}) {
+    for (A_long passed :
+         {0, PF_OutFlag_SEQUENCE_DATA_NEEDS_FLATTENING | PF_OutFlag_WIDE_TIME_INPUT, ~0}) {
         SCOPED_TRACE(passed);
         PF_OutData seen{};
         host.prepare_out_data = [&](PF_Cmd cmd, PF_OutData& out) {
@@ -199,15 +199,22 @@ TEST_F(NuvexShell, ParamsSetupAddsTheLayout) {
     EXPECT_EQ(module.num_params, 605);
     ASSERT_EQ(module.params.size(), 605U);
 
-    const std::map<int, std::string> spots = {
-        {1, "Mask Path 1"},           {2, "Point 1"},
-        {3, "Angle 1"},               {4, "% of path for point 1"},
-        {5, "Segment for Point 1"},   {200, "% of path for point 50"},
-        {201, "Segment for Point 50"}, {398, "Point 100"},
-        {401, "Segment for Point 100"}, {402, "Number of points"},
-        {403, "hidden"},              {404, "P1"},
-        {405, "A1"},                  {602, "P100"},
-        {603, "A100"},                {604, ""}};
+    const std::map<int, std::string> spots = {{1, "Mask Path 1"},
+                                              {2, "Point 1"},
+                                              {3, "Angle 1"},
+                                              {4, "% of path for point 1"},
+                                              {5, "Segment for Point 1"},
+                                              {200, "% of path for point 50"},
+                                              {201, "Segment for Point 50"},
+                                              {398, "Point 100"},
+                                              {401, "Segment for Point 100"},
+                                              {402, "Number of points"},
+                                              {403, "hidden"},
+                                              {404, "P1"},
+                                              {405, "A1"},
+                                              {602, "P100"},
+                                              {603, "A100"},
+                                              {604, ""}};
     for (const auto& [index, name] : spots) {
         EXPECT_EQ(std::string(module.params[static_cast<std::size_t>(index)].def.name), name)
             << index;
@@ -293,8 +300,9 @@ TEST_F(NuvexShell, RenderCopiesTheLayerAtBothDepths) {
     for (int y = 0; y < 48; ++y) {
         for (int x = 0; x < 64; ++x) {
             layer->source.setPixel8(x, y,
-                                    PF_Pixel{static_cast<A_u_char>(255 - x), static_cast<A_u_char>(x),
-                                             static_cast<A_u_char>(y), static_cast<A_u_char>(x ^ y)});
+                                    PF_Pixel{static_cast<A_u_char>(255 - x),
+                                             static_cast<A_u_char>(x), static_cast<A_u_char>(y),
+                                             static_cast<A_u_char>(x ^ y)});
         }
     }
     host::EffectInstance& fx = addNuvex(*layer);
