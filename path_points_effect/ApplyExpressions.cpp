@@ -82,8 +82,8 @@ PF_Err ApplyExpressions(PF_InData* in_data, PF_ParamDef* params[]) {
                                 hidden.reset();
                                 Poll(in_data);
                             }
-                            text = ForwardingExpression(target);
-                            setExpression(stream.get(), text);
+                            // Its own text: the composed one keeps its buffer for the next.
+                            setExpression(stream.get(), ForwardingExpression(target));
                             Poll(in_data);
                         }
                     }
