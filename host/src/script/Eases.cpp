@@ -1,7 +1,7 @@
 // Temporal eases of keyframes, as scripts read and set them: one ease per dimension of the
 // property's value, except for spatial properties (positions, anchor points, the effects' point
 // parameters), whose keys move along one path and carry one ease.
-#include "Session.h"
+#include "Natives.h"
 
 #include <cmath>
 #include <string>
@@ -10,39 +10,20 @@ namespace host::script {
 
 namespace {
 
-constexpr const char* kSessionKey = "\xFF"
-                                    "easeSession";
-
-Session& SessionOf(duk_context* ctx) {
-    duk_push_current_function(ctx);
-    duk_get_prop_string(ctx, -1, kSessionKey);
-    auto* session = static_cast<Session*>(duk_get_pointer(ctx, -1));
-    duk_pop_2(ctx);
-    return *session;
-}
-
-[[noreturn]] void Throw(duk_context* ctx, const std::string& text, duk_errcode_t code) {
-    duk_error_raw(ctx, code, nullptr, 0, "%s", text.c_str());
-    __builtin_unreachable(); // duk_error_raw throws; the engine's header does not say so to g++
-}
-
-// The keyframe k (1-based) of the property whose id is at index 0.
+// The keyframe k (1-based, at index 1) of the property whose id is at index 0.
 struct KeyOf {
     Node& node;
     Keyframe& key;
 };
 
 KeyOf KeyArg(duk_context* ctx) {
-    Node* node = duk_is_number(ctx, 0) ? SessionOf(ctx).find(duk_get_int(ctx, 0)) : nullptr;
-    if (node == nullptr || node->kind != NodeKind::Prop) {
-        Throw(ctx, "not a property of the project", DUK_ERR_TYPE_ERROR);
+    Node& node = NodeArg(ctx, SessionOf(ctx), 0, NodeKind::Prop);
+    const long k = IndexArg(ctx, 1);
+    auto& keys = node.stream->keys;
+    if (k < 1 || k > static_cast<long>(keys.size())) {
+        OutOfRange(ctx);
     }
-    const double k = duk_is_number(ctx, 1) ? duk_get_number(ctx, 1) : 0;
-    auto& keys = node->stream->keys;
-    if (!(k >= 1 && k <= static_cast<double>(keys.size()))) {
-        Throw(ctx, "index out of range", DUK_ERR_RANGE_ERROR);
-    }
-    return KeyOf{*node, keys[static_cast<std::size_t>(k) - 1]};
+    return KeyOf{node, keys[static_cast<std::size_t>(k - 1)]};
 }
 
 std::size_t Dimensions(const Node& node) {
@@ -106,18 +87,11 @@ duk_ret_t SetKeyEases(duk_context* ctx) {
 
 } // namespace
 
-void PushEaseNatives(duk_context* ctx, Session& session) {
-    const struct {
-        const char* name;
-        duk_c_function fn;
-        duk_idx_t nargs;
-    } natives[] = {{"keyEase", &KeyEases, 3}, {"setKeyEase", &SetKeyEases, 4}};
-    for (const auto& n : natives) {
-        duk_push_c_function(ctx, n.fn, n.nargs);
-        duk_push_pointer(ctx, &session);
-        duk_put_prop_string(ctx, -2, kSessionKey);
-        duk_put_prop_string(ctx, -2, n.name);
-    }
+void AddEaseNatives(duk_context* ctx) {
+    duk_push_c_function(ctx, &KeyEases, 3);
+    duk_put_prop_string(ctx, -2, "keyEase");
+    duk_push_c_function(ctx, &SetKeyEases, 4);
+    duk_put_prop_string(ctx, -2, "setKeyEase");
 }
 
 } // namespace host::script

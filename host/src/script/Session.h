@@ -82,8 +82,6 @@ std::string FromEngineText(const char* text, std::size_t size);
 
 // Adds the native functions the prelude builds on to the object on top of the stack.
 void PushBridge(duk_context* ctx, Session& session);
-// Adds the natives of keyframe eases (Eases.cpp) to the object on top of the stack.
-void PushEaseNatives(duk_context* ctx, Session& session);
 
 // The object model, in ECMAScript: a function of (bridge, global) that defines the globals.
 extern const char* const kPrelude;
