@@ -29,4 +29,6 @@ target_compile_definitions(windows_deliverables_test PRIVATE
     MASK_VELMORA_MAC_PATH="$<TARGET_FILE:Mask_Velmora_mac>")
 # The modules are loaded by path at run time, never linked.
 add_dependencies(windows_deliverables_test ${velmora_deliverables} Mask_Velmora_mac)
-gtest_discover_tests(windows_deliverables_test)
+# Run alone: the Escape key is held for the whole Wine desktop, where every test program would
+# see it (and the bakes of the tests without the host's test platform ask for it).
+gtest_discover_tests(windows_deliverables_test PROPERTIES RUN_SERIAL TRUE)
