@@ -99,7 +99,8 @@ void ReadExports(const Image& img, std::uint32_t rva, PeFile& pe) {
     const std::uint32_t names = img.b.u32(dir + 24);
     const std::uint32_t name_table = img.b.u32(dir + 32);
     for (std::uint32_t i = 0; i < names; ++i) {
-        pe.exports.push_back(img.b.text(img.offset(img.b.u32(img.offset(name_table) + 4 * i))));
+        pe.exports.push_back(
+            img.b.text(img.offset(img.b.u32(img.offset(name_table) + std::size_t{4} * i))));
     }
     pe.unnamed_exports = functions > names ? functions - names : 0;
 }
@@ -140,7 +141,7 @@ void ReadResources(const Image& img, std::uint32_t rva, PeFile& pe) {
         const Image& img;
         std::size_t base;
         PeFile& pe;
-        void dir(std::size_t at, int depth, Resource r) {
+        void dir(std::size_t at, int depth, const Resource& r) {
             if (depth >= kMaxResourceDepth) {
                 Fail("resource tree deeper than type, name and language");
             }

@@ -328,7 +328,7 @@ std::vector<Property> FromDescription(const host::Pipl& description) {
             const std::int64_t n = description.number(name);
             const std::int64_t max = s->encoding == Encoding::U32 ? 0xFFFFFFFF : 0xFFFF;
             if (n < 0 || n > max) {
-                Fail(name + " = " + value + " does not fit its encoding");
+                Fail(name + " = " + value.c_str() + " does not fit its encoding");
             }
             canonical = std::to_string(n);
             break;
@@ -385,7 +385,7 @@ std::vector<Property> Decode(const std::vector<std::uint8_t>& resource) {
         const std::uint32_t id = r.u32();
         const std::uint32_t length = r.u32();
         if (vendor != kVendor) {
-            Fail(where + " has vendor '" + vendor + "', not '8BIM'");
+            Fail(where + " has vendor '" + vendor.c_str() + "', not '8BIM'");
         }
         if (id != 0) {
             Fail(where + " has id " + std::to_string(id) + ", not 0");
@@ -395,7 +395,7 @@ std::vector<Property> Decode(const std::vector<std::uint8_t>& resource) {
         }
         const Statement* s = ByKey(key);
         if (s == nullptr) {
-            Fail(where + " has the unknown key '" + key + "'");
+            Fail(where + " has the unknown key '" + key.c_str() + "'");
         }
         out.push_back(Property{s->name, Value(*s, r.take(length))});
     }
