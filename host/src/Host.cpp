@@ -174,7 +174,7 @@ PF_Err Host::sendCommand(EffectModule& module, EffectInstance* instance, PF_Cmd 
     std::vector<PF_ParamDef*> params;
     Image input;
     if (instance != nullptr) {
-        BuildParams(*this, *instance, in_data, render, defs, input);
+        BuildParams(*this, *instance, in_data, render, cmd == PF_Cmd_RENDER, defs, input);
         for (auto& d : defs) {
             params.push_back(&d);
         }
