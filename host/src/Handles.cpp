@@ -88,7 +88,9 @@ void* HandleRegistry::handleOf(Tracked& t) {
     if (t.kind == HandleKind::PfHandle) {
         return &t.pf->block;
     }
-    return reinterpret_cast<void*>(static_cast<std::uintptr_t>(Encode(t)));
+    // The value is a name, never dereferenced: no object lies behind it.
+    return reinterpret_cast<void*>( // NOLINT(performance-no-int-to-ptr)
+        static_cast<std::uintptr_t>(Encode(t)));
 }
 
 HandleRegistry::Found HandleRegistry::find(const void* handle, HandleKind expected) const {
