@@ -254,12 +254,10 @@ bool Project::contains(const Item* item) const {
     return findItem(item) != nullptr;
 }
 
+// An object the project did not make itself (a test may add one by hand) is searched for.
 Item* Project::findItem(const void* item) const {
-    if (made_items_.count(item) == 0) {
-        return nullptr;
-    }
     const Item* it = static_cast<const Item*>(item);
-    if (it->place < items.size() && items[it->place].get() == it) {
+    if (made_items_.count(item) != 0 && it->place < items.size() && items[it->place].get() == it) {
         return items[it->place].get();
     }
     for (std::size_t i = 0; i < items.size(); ++i) {
@@ -272,19 +270,34 @@ Item* Project::findItem(const void* item) const {
 }
 
 Comp* Project::findComp(const void* comp) const {
-    if (made_comps_.count(comp) == 0) {
-        return nullptr;
+    if (made_comps_.count(comp) != 0) {
+        Comp* c = const_cast<Comp*>(static_cast<const Comp*>(comp));
+        return findItem(c->item) != nullptr ? c : nullptr;
     }
-    Comp* c = const_cast<Comp*>(static_cast<const Comp*>(comp));
-    return findItem(c->item) != nullptr ? c : nullptr;
+    for (const auto& it : items) {
+        if (it->comp && it->comp.get() == comp) {
+            return it->comp.get();
+        }
+    }
+    return nullptr;
 }
 
 Layer* Project::findLayer(const void* layer) const {
-    if (made_layers_.count(layer) == 0) {
-        return nullptr;
+    if (made_layers_.count(layer) != 0) {
+        Layer* l = const_cast<Layer*>(static_cast<const Layer*>(layer));
+        return findComp(l->comp) != nullptr && l->index() >= 0 ? l : nullptr;
     }
-    Layer* l = const_cast<Layer*>(static_cast<const Layer*>(layer));
-    return findComp(l->comp) != nullptr && l->index() >= 0 ? l : nullptr;
+    for (const auto& it : items) {
+        if (!it->comp) {
+            continue;
+        }
+        for (const auto& l : it->comp->layers) {
+            if (l.get() == layer) {
+                return l.get();
+            }
+        }
+    }
+    return nullptr;
 }
 
 Item* Project::itemById(A_long id) const {
