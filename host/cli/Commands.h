@@ -11,3 +11,4 @@ int RunMenu(const std::vector<std::string>& args);
 int RunRender(const std::vector<std::string>& args);
 int RunScript(const std::vector<std::string>& args);
 int RunBake(const std::vector<std::string>& args);
+int RunActions(const std::vector<std::string>& args);

@@ -13,6 +13,9 @@ using Command = int (*)(const std::vector<std::string>&);
 
 const std::map<std::string, std::pair<Command, const char*>>& Commands() {
     static const std::map<std::string, std::pair<Command, const char*>> commands = {
+        {"actions",
+         {&RunActions, "actions <Mask_Velmora module> [options]   run a \"Scripts & Expressions\" "
+                       "action on a sample project and move a null (actions --help)"}},
         {"bake", {&RunBake, "bake <Mask_Velmora module>   edit a point and bake a sample project"}},
         {"info",
          {&RunInfo, "info <effect module>   load an effect and show what the host received"}},

@@ -1,0 +1,200 @@
+// aehost actions <module>: runs a "Scripts & Expressions" action of Mask_Velmora on a sample
+// project and shows what it made: the null layers of "Create Null controllers" (or the layer and
+// expressions of the other actions), then a Point null moved in the composition and the mask
+// following it. The mask is baked the way the host and the companion drive it: "Baker" set back
+// to "Auto" after each slice of the keyframe bake, until it has reached the work area's end.
+#include "Commands.h"
+
+#include "host/Host.h"
+
+#include <iomanip>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: aehost actions <Mask_Velmora module> [--action <1-7>] [--tangents] "
+    "[--move <vertex> <dx> <dy>]\n"
+    "  --action    the value of \"Scripts & Expressions\" to choose (default 6, \"Create Null "
+    "controllers\")\n"
+    "  --tangents  \"Path mode : \" set to \"Vertices & Tangents\" first (a null per tangent "
+    "too)\n"
+    "  --move      after the action, the Point null of the vertex is moved by dx, dy (default 2 "
+    "40 20)";
+
+constexpr int kMaskPath = 1;
+constexpr int kPathMode = 303;
+constexpr int kScripts = 305;
+constexpr int kBaker = 310;
+
+host::Value OneD(double v) {
+    host::Value value;
+    value.one_d = v;
+    return value;
+}
+
+std::string Vector(const host::Value& v, bool z) {
+    std::ostringstream out;
+    out << '(' << v.x << ", " << v.y;
+    if (z) {
+        out << ", " << v.z;
+    }
+    out << ')';
+    return out.str();
+}
+
+void PrintShape(const std::string& what, const host::MaskShape& shape) {
+    std::cout << "  " << what << ":";
+    for (const PF_PathVertex& v : shape.vertices) {
+        std::cout << " (" << v.x << ", " << v.y << ")";
+    }
+    std::cout << '\n';
+}
+
+void PrintLayers(const host::Comp& comp) {
+    for (const auto& layer : comp.layers) {
+        std::cout << "  " << std::setw(2) << layer->index() + 1 << " \"" << layer->name << '"';
+        if (layer->kind == host::LayerKind::Null) {
+            const host::Transform& t = layer->transform;
+            std::cout << " null" << (layer->three_d ? " 3D" : "") << ", parent \""
+                      << (layer->parent != nullptr ? layer->parent->name : "") << "\", label "
+                      << layer->label << (layer->shy ? ", shy" : "") << ", position "
+                      << Vector(t.position.value, true) << ", scale " << t.scale.value.x << "%";
+            if (!t.position.keys.empty()) {
+                std::cout << ", " << t.position.keys.size() << " position keys";
+            }
+        } else {
+            std::cout << (layer->three_d ? " 3D" : "");
+        }
+        std::cout << '\n';
+    }
+}
+
+} // namespace
+
+int RunActions(const std::vector<std::string>& args) {
+    std::string module;
+    int action = 6;
+    bool tangents = false;
+    int moveVertex = 2;
+    double dx = 40;
+    double dy = 20;
+    try {
+        for (std::size_t i = 0; i < args.size(); ++i) {
+            if (args[i] == "--action" && i + 1 < args.size()) {
+                action = std::stoi(args[++i]);
+            } else if (args[i] == "--tangents") {
+                tangents = true;
+            } else if (args[i] == "--move" && i + 3 < args.size()) {
+                moveVertex = std::stoi(args[++i]);
+                dx = std::stod(args[++i]);
+                dy = std::stod(args[++i]);
+            } else if (module.empty() && !args[i].starts_with("--")) {
+                module = args[i];
+            } else {
+                module.clear();
+                break;
+            }
+        }
+    } catch (const std::exception&) {
+        module.clear();
+    }
+    if (module.empty() || action < 1 || action > 7 || moveVertex < 1 || moveVertex > 4) {
+        std::cerr << kUsage << '\n';
+        return 2;
+    }
+
+    host::Host host;
+    host::Project& project = host.project();
+    host::Comp& comp = project.addComp("Comp 1", 640, 360, 25.0, host::Time{250, 25});
+    comp.work_duration = host::Time{25, 25};
+    project.active = comp.item;
+    host::Layer& layer = project.addLayer(comp, "Solid 1");
+    host::Mask& mask = project.addMask(
+        layer, "Mask 1", host::Polygon({{200, 100}, {440, 100}, {440, 260}, {200, 260}}));
+    host.testPlatform().manual_clock = true;
+    host.testPlatform().step_ms = 12.0;
+
+    host::EffectModule& effect = host.loadEffect(module, "VYN Mask_Velmora", "Mask Velmora");
+    if (effect.global_setup_err != PF_Err_NONE || effect.params_setup_err != PF_Err_NONE) {
+        std::cerr << "aehost: the effect's set-up failed\n";
+        return 1;
+    }
+    host::EffectInstance& fx = host.applyEffect(layer, effect);
+    std::cout << "Comp 1: 640x360, 25 fps; Solid 1 with Mask 1 (a rectangle) and " << fx.name
+              << "\n\n";
+
+    std::cout << "1. \"Mask Path\" set to Mask 1 (the question answered No)"
+              << (tangents ? ", \"Path mode : \" to \"Vertices & Tangents\"" : "") << '\n';
+    host.records().confirm_answers.push_back(false);
+    host::Value choice;
+    choice.mask_id = mask.id;
+    PF_Err err = host.userChangeParam(fx, kMaskPath, choice);
+    if (tangents && err == PF_Err_NONE) {
+        err = host.userChangeParam(fx, kPathMode, OneD(2));
+    }
+
+    const std::size_t steps = host.records().undo_steps.size();
+    std::cout << "\n2. \"Scripts & Expressions\" set to " << action << '\n';
+    if (err == PF_Err_NONE) {
+        err = host.userChangeParam(fx, kScripts, OneD(action));
+    }
+    std::cout << "  error " << err << "; \"Scripts & Expressions\" back to "
+              << fx.params[kScripts].stream.value.one_d << "; undo groups:";
+    for (std::size_t i = steps; i < host.records().undo_steps.size(); ++i) {
+        const std::string& name = host.records().undo_steps[i].name;
+        if (!name.empty()) {
+            std::cout << " \"" << name << '"';
+        }
+    }
+    std::cout << "\n  layers, top down:\n";
+    PrintLayers(comp);
+    std::cout << "  expressions:\n";
+    for (int i = 2; i <= 301; ++i) {
+        const host::Stream& s = fx.params[static_cast<std::size_t>(i)].stream;
+        if (!s.expression.empty()) {
+            std::cout << "    " << s.name << ": " << s.expression << '\n';
+        }
+    }
+
+    host::Layer* null = nullptr;
+    const std::string nullName = "Point " + std::to_string(moveVertex) + "_Solid 1_Mask 1";
+    for (const auto& l : comp.layers) {
+        if (l->name == nullName) {
+            null = l.get();
+        }
+    }
+    if (null != nullptr && err == PF_Err_NONE) {
+        host::Stream& position = null->transform.position;
+        std::cout << "\n3. \"" << nullName << "\" moved by (" << dx << ", " << dy << ")\n";
+        PrintShape("mask before", mask.outline.valueAt(comp.current_time).shape);
+        position.value.x += dx;
+        position.value.y += dy;
+        (void)host.render(fx, {}, &err);
+        std::cout << "  rendered: error " << err << '\n';
+        for (int slice = 0; slice < 100 && err == PF_Err_NONE; ++slice) {
+            err = host.userChangeParam(fx, kBaker, OneD(1));
+            if (fx.params[kBaker].stream.value.one_d != 2) {
+                break;
+            }
+        }
+        PrintShape("mask after ", mask.outline.valueAt(comp.current_time).shape);
+        std::cout << "  mask path keys: " << mask.outline.keys.size() << "; error " << err << '\n';
+    }
+
+    const auto left = host.leftObtained();
+    const auto violations = host.violations();
+    std::cout << "\nhost checks: "
+              << (left.empty() && violations.empty() ? "nothing left obtained, no misuse" : "")
+              << '\n';
+    for (const std::string& l : left) {
+        std::cout << "  left obtained: " << l << '\n';
+    }
+    for (const std::string& v : violations) {
+        std::cout << "  violation: " << v << '\n';
+    }
+    return err == PF_Err_NONE && left.empty() && violations.empty() ? 0 : 1;
+}
