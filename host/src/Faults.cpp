@@ -1,6 +1,22 @@
 #include "host/Faults.h"
 
+#include <cstring>
+
 namespace host {
+
+namespace {
+
+bool IsRelease(const char* name) {
+    for (const char* prefix :
+         {"AEGP_Dispose", "AEGP_Free", "AEGP_End", "AEGP_Unlock", "PF_Checkin"}) {
+        if (std::strncmp(name, prefix, std::strlen(prefix)) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
 
 void Faults::failCall(const std::string& name, int occurrence, A_Err err) {
     by_name_[{name, callsOf(name) + occurrence}] = err;
@@ -36,6 +52,10 @@ Faults::Verdict Faults::enter(const char* name) {
     } else if (auto it3 = after_by_name_.find({name, occurrence}); it3 != after_by_name_.end()) {
         v.after = it3->second;
         after_by_name_.erase(it3);
+    }
+    if (releases_work_ && v.before != A_Err_NONE && IsRelease(name)) {
+        v.after = v.before;
+        v.before = A_Err_NONE;
     }
     return v;
 }
