@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test in each preset of ${PRESETS:-default asan},
-# after the formatting check; clang-tidy runs on the default build. Stops at the first failure.
+# after the formatting check; clang-tidy runs on the default build. Then builds once
+# the way a user would, with a plain Release configure and no preset (built, not tested).
+# Stops at the first failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,3 +25,9 @@ for preset in ${PRESETS:-default asan}; do
         scripts/tidy.sh default
     fi
 done
+
+# A plain configure has no preset: warnings stay warnings, and -O3 meets code the presets'
+# optimisation levels do not. Building is what is checked; the presets ran the tests.
+echo "=== plain Release configure and build ==="
+cmake -B build/plain-release -DCMAKE_BUILD_TYPE=Release
+cmake --build build/plain-release -j"$jobs"
