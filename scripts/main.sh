@@ -52,6 +52,19 @@ TEXT
 "$aehost" loop "$companion" --effect "$effect" --brief --frames "$frames/loop" \
     --demo --idle --time 25 --render --time 75 --render
 
+shape=$(module Shape_Velmora_AEGP)
+if [[ -n "$shape" ]]; then
+    cat <<'TEXT'
+
+== Shape_Velmora_AEGP: the Layer menu's "Shape Velmora" ==
+On a composition with one layer, the menu command runs its script in one undo step: a new solid
+with an elliptical mask and Mask_Velmora on it, the effect choosing that mask, so that its point
+controls sit on the mask's vertices; the work area is set back as it was.
+
+TEXT
+    "$aehost" menu "$shape" --effect "$effect" --choose "Shape Velmora"
+fi
+
 echo
 echo "== the rendered frames =="
 find "$frames" -name '*.png' | sort
