@@ -28,6 +28,11 @@ module() {
     fi
 }
 
+# Whether aehost has the sub-command (its usage lists one per line).
+has_command() {
+    { "$aehost" 2>&1 || true; } | grep -q "^  $1 "
+}
+
 rm -rf "$frames"
 mkdir -p "$frames"
 
@@ -63,6 +68,30 @@ controls sit on the mask's vertices; the work area is set back as it was.
 
 TEXT
     "$aehost" menu "$shape" --effect "$effect" --choose "Shape Velmora"
+fi
+
+if has_command actions; then
+    cat <<'TEXT'
+
+== Mask_Velmora's "Scripts & Expressions": Create Null controllers ==
+A null layer is made for each point of the chosen mask and the points follow them by
+expression; a null is then moved in the composition and the baked mask follows it.
+
+TEXT
+    "$aehost" actions "$effect"
+fi
+
+nuvex=$(module Mask_Nuvex)
+if [[ -n "$nuvex" ]] && has_command nuvex; then
+    cat <<'TEXT'
+
+== Mask_Nuvex: points that follow the mask's path ==
+On a layer whose mask Mask_Velmora has chosen, Mask_Nuvex chooses the same mask: it finds
+Mask_Velmora by script, sizes its controls to the mask's segments and gives each of its points an
+expression that places it along the path.
+
+TEXT
+    "$aehost" nuvex "$effect" "$nuvex"
 fi
 
 echo
