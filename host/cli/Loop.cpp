@@ -36,8 +36,8 @@ constexpr const char* kUsage =
     "  with \"Mask 1\" (4 vertices, mask id 1), and the effect on it when --effect is given.\n"
     "  --clock-step-ms N: the bake's clock is the host's test clock, moving N ms per reading\n"
     "  (a slice lasts 100 x \"Interval between 2 updates\" = 50 ms); without it, a real clock.\n"
-    "  --frames DIR: the layer shows a checkerboard and every render is written to DIR as a\n"
-    "  PNG file. --brief: one line for each step, what it changed.\n"
+    "  --frames DIR: the layer shows a checkerboard, \"Show 2D mask :\" is \"Always\", and every\n"
+    "  render is written to DIR as a PNG file. --brief: one line for each step, what it changed.\n"
     "  actions, run in order: --menu               choose \"Update Mask Velmora\"\n"
     "                         --command N          the host's command N (e.g. 2161, 2221)\n"
     "                         --param INDEX VALUE  the user sets a parameter of the instance\n"
@@ -52,6 +52,8 @@ constexpr const char* kUsage =
     "                                              --render --move 2 280 60 --render (needs\n"
     "                                              --effect; the clock steps 12 ms unless set)";
 constexpr int kMaskPathParam = 1;
+constexpr int kShow2DParam = 306;
+constexpr int kShowAlways = 2;
 constexpr int kBakerParam = 310;
 constexpr int kDefaultMaxIdle = 100;
 constexpr double kDemoClockStepMs = 12.0;
@@ -196,6 +198,11 @@ private:
         project.active = comp_->item;
         if (effect_ != nullptr && effect_->params_setup_err == PF_Err_NONE) {
             instance_ = &host_.applyEffect(layer, *effect_);
+            // Saved with "Show 2D mask :" at "Always", so that every written frame shows the
+            // outline, also once nothing is left to compute.
+            if (!options_.framesDir.empty()) {
+                instance_->params[kShow2DParam].stream.value.one_d = kShowAlways;
+            }
         }
         std::cout << "project: \"Comp 1\" (active; 25 fps, work area " << Seconds(comp_->work_start)
                   << " + " << Seconds(comp_->work_duration)
