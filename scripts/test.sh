@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test in each preset of ${PRESETS:-default asan},
-# after the formatting check; clang-tidy runs on the default build. Then builds once
-# the way a user would, with a plain Release configure and no preset (built, not tested).
-# Stops at the first failure.
+# Builds everything and runs every test in each preset of ${PRESETS:-default asan tsan},
+# after the formatting check; clang-tidy runs on the default build. The tsan preset builds and
+# runs the host and companion tests only. Then builds once the way a user would, with a plain
+# Release configure and no preset (built, not tested). Stops at the first failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,7 +13,7 @@ jobs=$(nproc)
 echo "=== lint ==="
 scripts/lint.sh
 
-for preset in ${PRESETS:-default asan}; do
+for preset in ${PRESETS:-default asan tsan}; do
     echo "=== preset ${preset}: configure ==="
     cmake --preset "$preset"
     echo "=== preset ${preset}: build ==="
