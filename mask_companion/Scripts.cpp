@@ -72,9 +72,12 @@ const char* const kRenderCheckScript =
     "                            }                        }                    }            }      "
     "  }";
 
-// One change from the text as first written: "if (myLayer.Effects)" before the loop over a
-// layer's effects. Without it a layer that has no effects group (a camera, a light, or any
-// layer without effects here) throws, and the catch ends the whole update there.
+// Two changes from the text as first written. "if (myLayer.Effects)" before the loop over a
+// layer's effects: without it a layer that has no effects group (a camera, a light, or any
+// layer without effects here) throws, and the catch ends the whole update there. And only an
+// enabled instance is set to "Update", as the idle pass's own scripts do: the reset script never
+// touches a disabled one, so its "Update" would stay and every idle call would run the reset
+// script again for nothing.
 const char* const kUpdateAllScript =
     "try{\t\t\t\t\t\t\t\t\t\tfor (c = 0; c < app.project.numItems; c++) {\t\t\t\t\t\t\t\t\t\t\tif "
     "(app.project.item(c+1) instanceof CompItem) {"
@@ -84,7 +87,7 @@ const char* const kUpdateAllScript =
     "if (myLayer.Effects) for (f = 1; f <= myLayer.Effects.numProperties; f++) {"
     "\t\t\t\t\t\t\t\t\t\t\tmyFX = myLayer.Effects.property(f);\t\t\t\t\t\t\t\t\t\t\tif "
     "(myFX.matchName == \"VYN Mask_Velmora\") {"
-    "\t\t\t\t\t\t\t\t\t\t\t\tif (myFX.property(307).value == 1) "
+    "\t\t\t\t\t\t\t\t\t\t\t\tif (myFX.property(307).value == 1 && myFX.enabled) "
     "{\t\t\t\t\t\t\t\t\t\t\t\t\tmyFX.property(310).setValue(2);\t\t\t\t\t\t\t\t\t\t\t\t\t}"
     "\t\t\t\t\t\t\t\t\t\t\t\t}"
     "\t\t\t\t\t\t\t\t\t\t\t}\t\t\t\t\t\t\t\t\t\t}\t\t\t\t\t\t\t\t\t}\t\t\t\t\t\t\t\t\t}"

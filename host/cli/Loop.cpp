@@ -5,8 +5,10 @@
 // bake that a change of "Baker" ran (one slice of the keyframe bake, or the forced pass), the
 // mask's keyframes and the "Baker" of every instance. --demo is the whole update loop at once:
 // a mask chosen, a point moved and rendered, then the idle calls that bake it slice by slice.
+// --frames writes every rendered frame as a PNG; --brief prints one line per step.
 #include "Commands.h"
 #include "Resources.h"
+#include "SampleLayer.h"
 
 #include "AEGP_MVSuite.h"
 #include "host/Host.h"
@@ -18,6 +20,7 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,11 +30,14 @@ namespace fs = std::filesystem;
 
 constexpr const char* kUsage =
     "usage: aehost loop <Velmora_AEGP module> [--effect <Mask_Velmora module>] [--pipl <file>]\n"
-    "                   [--confirm yes|no] [--max-idle N] [--clock-step-ms N] [action...]\n"
+    "                   [--confirm yes|no] [--max-idle N] [--clock-step-ms N]\n"
+    "                   [--frames DIR] [--brief] [action...]\n"
     "  The project: \"Comp 1\" (320x180, 25 fps, 10 s, work area 1 s + 2 s), layer \"Solid 1\"\n"
     "  with \"Mask 1\" (4 vertices, mask id 1), and the effect on it when --effect is given.\n"
     "  --clock-step-ms N: the bake's clock is the host's test clock, moving N ms per reading\n"
     "  (a slice lasts 100 x \"Interval between 2 updates\" = 50 ms); without it, a real clock.\n"
+    "  --frames DIR: the layer shows a checkerboard, \"Show 2D mask :\" is \"Always\", and every\n"
+    "  render is written to DIR as a PNG file. --brief: one line for each step, what it changed.\n"
     "  actions, run in order: --menu               choose \"Update Mask Velmora\"\n"
     "                         --command N          the host's command N (e.g. 2161, 2221)\n"
     "                         --param INDEX VALUE  the user sets a parameter of the instance\n"
@@ -46,6 +52,8 @@ constexpr const char* kUsage =
     "                                              --render --move 2 280 60 --render (needs\n"
     "                                              --effect; the clock steps 12 ms unless set)";
 constexpr int kMaskPathParam = 1;
+constexpr int kShow2DParam = 306;
+constexpr int kShowAlways = 2;
 constexpr int kBakerParam = 310;
 constexpr int kDefaultMaxIdle = 100;
 constexpr double kDemoClockStepMs = 12.0;
@@ -66,6 +74,8 @@ struct Options {
     int maxIdle = kDefaultMaxIdle;
     std::optional<double> clockStepMs;
     bool demo = false;
+    fs::path framesDir;
+    bool brief = false;
     std::vector<Action> actions;
 };
 
@@ -181,9 +191,18 @@ private:
             square.vertices.push_back(PF_PathVertex{x, y, 0, 0, 0, 0});
         }
         mask_ = &project.addMask(layer, "Mask 1", square);
+        if (!options_.framesDir.empty()) {
+            FillPattern(layer.source);
+            fs::create_directories(options_.framesDir);
+        }
         project.active = comp_->item;
         if (effect_ != nullptr && effect_->params_setup_err == PF_Err_NONE) {
             instance_ = &host_.applyEffect(layer, *effect_);
+            // Saved with "Show 2D mask :" at "Always", so that every written frame shows the
+            // outline, also once nothing is left to compute.
+            if (!options_.framesDir.empty()) {
+                instance_->params[kShow2DParam].stream.value.one_d = kShowAlways;
+            }
         }
         std::cout << "project: \"Comp 1\" (active; 25 fps, work area " << Seconds(comp_->work_start)
                   << " + " << Seconds(comp_->work_duration)
@@ -262,9 +281,12 @@ private:
                 std::cout << "action: render: no effect instance\n";
                 return;
             }
-            (void)host_.render(*instance_, host::RenderOptions{}, &err);
-            std::cout << "action: render of frame " << comp_->current_time.value << ": error "
-                      << err << '\n';
+            {
+                const host::Image frame = host_.render(*instance_, host::RenderOptions{}, &err);
+                std::cout << "action: render of frame " << comp_->current_time.value << " ("
+                          << Seconds(comp_->current_time) << "): error " << err << '\n';
+                writeFrame(frame);
+            }
             break;
         case Action::Kind::Request:
             err = request();
@@ -275,7 +297,31 @@ private:
             idleUntilQuiet();
             return;
         }
-        printSince(before);
+        printStep(before);
+    }
+
+    void writeFrame(const host::Image& frame) {
+        if (options_.framesDir.empty()) {
+            return;
+        }
+        char name[64];
+        std::snprintf(name, sizeof name, "%02d-frame-%03ld.png", ++frames_,
+                      static_cast<long>(comp_->current_time.value));
+        const fs::path path = options_.framesDir / name;
+        if (frame.writePng(path.string())) {
+            std::cout << "  frame written: " << path.string() << '\n';
+        } else {
+            std::cout << "  frame not written: " << path.string() << '\n';
+            unwritten_ = true;
+        }
+    }
+
+    void printStep(const Marks& before) {
+        if (options_.brief) {
+            printBrief(before);
+        } else {
+            printSince(before);
+        }
     }
 
     // What the mask effect's render does when it asks the companion for an update.
@@ -302,7 +348,7 @@ private:
                 return;
             }
             std::cout << "idle " << n << ": error " << err << '\n';
-            printSince(before);
+            printStep(before);
         }
         busy_ = true;
         std::cout << "still busy after " << options_.maxIdle << " idle calls\n";
@@ -331,7 +377,7 @@ private:
         }
         const int open = host_.records().open_undo_groups;
         std::cout << "open undo groups: " << open << '\n';
-        return violations.empty() && left.empty() && open == 0 && !busy_ ? 0 : 1;
+        return violations.empty() && left.empty() && open == 0 && !busy_ && !unwritten_ ? 0 : 1;
     }
 
     Marks mark() {
@@ -412,8 +458,10 @@ private:
                      m.bakes < bakeCalls_.size() ? bakeCalls_[m.bakes].scriptsFrom : scripts, "  ");
         for (std::size_t i = m.bakes; i < bakeCalls_.size(); ++i) {
             const bool lastCall = i + 1 == bakeCalls_.size();
-            printBake(bakeCalls_[i].infoFrom,
-                      lastCall ? r.info_panel.size() : bakeCalls_[i + 1].infoFrom);
+            std::cout << "  \"Baker\" change reported: "
+                      << describeBake(bakeCalls_[i].infoFrom,
+                                      lastCall ? r.info_panel.size() : bakeCalls_[i + 1].infoFrom)
+                      << '\n';
             printScripts(bakeCalls_[i].scriptsFrom,
                          lastCall ? scripts : bakeCalls_[i + 1].scriptsFrom, "    ");
         }
@@ -424,38 +472,41 @@ private:
         printBakers();
     }
 
-    // The scripts of the update loop, one line each (the companion's, which set "Baker", and the
-    // effect's, which clear the mask path's keys); the others counted.
+    // One script of the update loop (the companion's, which set "Baker", and the effect's, which
+    // clear the mask path's keys); nothing for the others.
+    static std::optional<std::string> DescribeScript(const std::string& text) {
+        if (Has(text, "myMask.selected = true")) {
+            return "the mask path selected when it has keys (to clear them)";
+        }
+        if (Has(text, "myMask.addKey(myComp.time)")) {
+            return "one key added to the mask path at the current time";
+        }
+        if (!Has(text, "property(310).setValue(")) {
+            return std::nullopt;
+        }
+        const std::string layer = NumberAfter(text, "myComp.layer(");
+        const std::string value = NumberAfter(text, "property(310).setValue(");
+        const std::string name = value == "1" ? " (Auto)" : " (Update)";
+        if (layer.empty()) {
+            // The menu command's script walks every layer of every comp.
+            return "\"Baker\" to " + value + name +
+                   " on every enabled mask effect at \"Stop\" in the project";
+        }
+        // The request script names the effect as Effects(j), the reset script as
+        // Effects.property(j).
+        const bool request = Has(text, "myLayer.Effects(");
+        return std::string(request ? "request" : "reset") + ", layer " + layer + " effect " +
+               NumberAfter(text, request ? "myLayer.Effects(" : "myLayer.Effects.property(") +
+               ": \"Baker\" to " + value + name + " when at \"Stop\" and enabled";
+    }
+
+    // The scripts of the update loop, one line each; the others counted.
     void printScripts(std::size_t from, std::size_t to, const char* indent) {
         const auto& scripts = host_.records().executed_scripts;
         std::size_t others = 0;
         for (std::size_t i = from; i < to && i < scripts.size(); ++i) {
-            const std::string& text = scripts[i];
-            if (Has(text, "myMask.selected = true")) {
-                std::cout << indent
-                          << "script: the mask path selected when it has keys (to clear them)\n";
-            } else if (Has(text, "myMask.addKey(myComp.time)")) {
-                std::cout << indent
-                          << "script: one key added to the mask path at the current time\n";
-            } else if (Has(text, "property(310).setValue(")) {
-                const std::string layer = NumberAfter(text, "myComp.layer(");
-                const std::string value = NumberAfter(text, "property(310).setValue(");
-                const char* name = value == "1" ? " (Auto)" : " (Update)";
-                if (layer.empty()) {
-                    // The menu command's script walks every layer of every comp.
-                    std::cout << indent << "script: \"Baker\" to " << value << name
-                              << " on every mask effect at \"Stop\" in the project\n";
-                    continue;
-                }
-                // The request script names the effect as Effects(j), the reset script as
-                // Effects.property(j).
-                const bool request = Has(text, "myLayer.Effects(");
-                std::cout << indent << "script: " << (request ? "request" : "reset") << ", layer "
-                          << layer << " effect "
-                          << NumberAfter(text,
-                                         request ? "myLayer.Effects(" : "myLayer.Effects.property(")
-                          << ": \"Baker\" to " << value << name
-                          << " when at \"Stop\" and enabled\n";
+            if (const auto line = DescribeScript(scripts[i])) {
+                std::cout << indent << "script: " << *line << '\n';
             } else {
                 ++others;
             }
@@ -479,7 +530,7 @@ private:
 
     // What one bake did, from its progress texts ("Adding key: k/count"): the forced pass has
     // count 0, a keyframe bake slice writes keys first to last.
-    void printBake(std::size_t from, std::size_t to) {
+    std::string describeBake(std::size_t from, std::size_t to) {
         const auto& info = host_.records().info_panel;
         std::string first;
         std::string last;
@@ -491,21 +542,82 @@ private:
                 last = info[i].second;
             }
         }
-        std::cout << "  \"Baker\" change reported: ";
         const std::string prefix = "Adding key: ";
         if (last.empty()) {
-            std::cout << "the bake wrote nothing\n";
-        } else if (last.ends_with("/0")) {
-            std::cout << "forced bake, the points written at " << Seconds(comp_->current_time)
-                      << '\n';
-        } else {
-            ++slices_;
-            const std::string range = last.substr(last.find('/') + 1);
-            std::cout << "keyframe bake slice " << slices_ << ", keys "
-                      << first.substr(prefix.size(), first.find('/') - prefix.size()) << " to "
-                      << last.substr(prefix.size(), last.find('/') - prefix.size()) << " of "
-                      << range << '\n';
+            return "the bake wrote nothing";
         }
+        if (last.ends_with("/0")) {
+            return "forced bake, the points written at " + Seconds(comp_->current_time);
+        }
+        ++slices_;
+        return "keyframe bake slice " + std::to_string(slices_) + ", keys " +
+               first.substr(prefix.size(), first.find('/') - prefix.size()) + " to " +
+               last.substr(prefix.size(), last.find('/') - prefix.size()) + " of " +
+               last.substr(last.find('/') + 1);
+    }
+
+    // The same as printSince in one line (none when nothing changed): what the step changed,
+    // without the undo steps, the scripts that are not the loop's own and what stayed as it was.
+    void printBrief(const Marks& m) {
+        const host::Records& r = host_.records();
+        std::vector<std::string> parts;
+        for (std::size_t i = m.reports; i < r.reports.size(); ++i) {
+            parts.push_back("report \"" + r.reports[i] + "\"");
+        }
+        for (std::size_t i = m.dialogs; i < r.dialogs.size(); ++i) {
+            const host::Dialog& d = r.dialogs[i];
+            std::string part = d.kind + " \"" + d.text.substr(0, d.text.find('\n')) + "\"";
+            if (d.kind == "confirm") {
+                part += d.answer ? " answered yes" : " answered no";
+            }
+            parts.push_back(part);
+        }
+        for (std::size_t i = m.messages; i < r.messages.size(); ++i) {
+            parts.push_back("message \"" + r.messages[i] + "\"");
+        }
+        const auto& errors = host_.general().hookErrors();
+        for (std::size_t i = m.hookErrors; i < errors.size(); ++i) {
+            parts.push_back("hook error: " + errors[i].hook + " returned " +
+                            std::to_string(errors[i].err));
+        }
+        const auto& scripts = r.executed_scripts;
+        const std::size_t ownScriptsEnd =
+            m.bakes < bakeCalls_.size() ? bakeCalls_[m.bakes].scriptsFrom : scripts.size();
+        for (std::size_t i = m.scripts; i < ownScriptsEnd && i < scripts.size(); ++i) {
+            if (const auto line = DescribeScript(scripts[i]); line && !Has(*line, "mask path")) {
+                parts.push_back("script: " + *line);
+            }
+        }
+        for (std::size_t i = m.bakes; i < bakeCalls_.size(); ++i) {
+            const bool lastCall = i + 1 == bakeCalls_.size();
+            parts.push_back(describeBake(bakeCalls_[i].infoFrom, lastCall
+                                                                     ? r.info_panel.size()
+                                                                     : bakeCalls_[i + 1].infoFrom));
+        }
+        if (const std::string shape = shapeLine(); shape != m.shape) {
+            parts.push_back("mask at " + Seconds(comp_->current_time) + ":" + shape);
+        }
+        if (mask_->outline.keys.size() != m.keys) {
+            parts.push_back(keysLine());
+        }
+        const auto all = instances();
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            const double value = baker(*all[i]);
+            if (i >= m.bakers.size() || m.bakers[i] != value) {
+                parts.push_back("\"Baker\" " + std::string(value == 1   ? "Auto"
+                                                           : value == 2 ? "Update"
+                                                                        : "changed"));
+            }
+        }
+        if (parts.empty()) {
+            return;
+        }
+        std::ostringstream line;
+        line << "  ->";
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            line << (i == 0 ? " " : "; ") << parts[i];
+        }
+        std::cout << line.str() << '\n';
     }
 
     // The mask path's keys: their count and times, or their range when there are many.
@@ -570,6 +682,8 @@ private:
     AEGP_Command menuCommand_ = 0;
     std::vector<BakeCall> bakeCalls_;
     int slices_ = 0;
+    int frames_ = 0;
+    bool unwritten_ = false;
     int idleCalls_ = 0;
     bool busy_ = false;
 };
@@ -616,6 +730,12 @@ bool Parse(const std::vector<std::string>& args, Options& o) {
             if (!next(&text) || !ParseNumber(text, &number) || number < 0)
                 return false;
             o.clockStepMs = number;
+        } else if (a == "--frames") {
+            if (!next(&text))
+                return false;
+            o.framesDir = text;
+        } else if (a == "--brief") {
+            o.brief = true;
         } else if (a == "--demo") {
             o.demo = true;
             o.actions.push_back({Action::Kind::Time, 35});

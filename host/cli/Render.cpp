@@ -3,6 +3,7 @@
 // person can look at the outline the effect draws.
 #include "Commands.h"
 #include "Resources.h"
+#include "SampleLayer.h"
 
 #include "host/Host.h"
 #include "host/Pipl.h"
@@ -62,16 +63,6 @@ std::vector<PF_PathVertex> Hexagon(double cx, double cy, double r) {
             PF_PathVertex{cx + r * std::cos(a), cy + r * std::sin(a), -tx, -ty, tx, ty});
     }
     return vertices;
-}
-
-void FillPattern(host::Image& image) {
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const bool dark = ((x / 20) + (y / 20)) % 2 == 0;
-            const auto shade = static_cast<A_u_char>((dark ? 40 : 70) + y / 6);
-            image.setPixel8(x, y, PF_Pixel{255, shade, shade, static_cast<A_u_char>(shade + 25)});
-        }
-    }
 }
 
 void SetPoint(host::EffectInstance& fx, int index, double x, double y, double z) {

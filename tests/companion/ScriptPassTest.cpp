@@ -190,8 +190,7 @@ TEST_F(RenderCheck, NoActiveItemIsAnError) {
 }
 
 // "Update Mask Velmora" reaches every composition wherever it stands among the project's
-// items, sets "Baker" 2 on every instance at "Stop", disabled ones too, and passes layers
-// without effects.
+// items, sets "Baker" 2 on every enabled instance at "Stop", and passes layers without effects.
 TEST_F(ScriptPass, UpdateAllReachesEveryComposition) {
     h.project().removeItem(*comp->item);
     h.project().addFolder("Folder");
@@ -212,9 +211,32 @@ TEST_F(ScriptPass, UpdateAllReachesEveryComposition) {
     EXPECT_TRUE(handled);
     EXPECT_EQ(Get(*running[0], kBaker), 1);
     EXPECT_EQ(Get(*stopped[0], kBaker), 2);
-    EXPECT_EQ(Get(*stopped[1], kBaker), 2);
+    EXPECT_EQ(Get(*stopped[1], kBaker), 1);
     EXPECT_EQ(Get(*later[0], kBaker), 2);
     EXPECT_TRUE(h.records().undo_steps.empty());
+}
+
+// After "Update Mask Velmora" a disabled instance is not left waiting for a reset that its
+// own test of "enabled" never lets run: the first idle call resets the enabled instance, and
+// from then on idle calls run no script.
+TEST_F(ScriptPass, UpdateAllThenIdleRunsNoScriptForADisabledInstance) {
+    auto instances = AddInstances(*comp, 2);
+    instances[1]->enabled = false;
+    bool handled = false;
+    ASSERT_EQ(h.general().doCommand(menuCommand, &handled), A_Err_NONE);
+    ASSERT_EQ(Get(*instances[0], kBaker), 2);
+    const int afterCommand = Scripts();
+
+    EXPECT_EQ(h.general().idle(), A_Err_NONE);
+    EXPECT_EQ(Scripts(), afterCommand + 1);
+    EXPECT_EQ(Get(*instances[0], kBaker), 1);
+    EXPECT_EQ(Get(*instances[1], kBaker), 1);
+
+    for (int call = 0; call < 3; ++call) {
+        EXPECT_EQ(h.general().idle(), A_Err_NONE);
+    }
+    EXPECT_EQ(Scripts(), afterCommand + 1);
+    EXPECT_THAT(UndoNames(), ElementsAre("@0"));
 }
 
 // The stored scripts of commands 2004 and 2051 run and change nothing.
