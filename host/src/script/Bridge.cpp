@@ -788,6 +788,8 @@ bool GetProp(duk_context* ctx, Node& n, const std::string& key) {
         PushString(ctx, st.expression);
     } else if (key == "expressionEnabled") {
         duk_push_boolean(ctx, st.expression_enabled ? 1 : 0);
+    } else if (key == "expressionError") {
+        PushString(ctx, st.expression_error);
     } else if (key == "canVaryOverTime") {
         duk_push_boolean(ctx, st.can_vary && st.kind != StreamKind::NoData ? 1 : 0);
     } else if (key == "isShape") {
@@ -798,16 +800,24 @@ bool GetProp(duk_context* ctx, Node& n, const std::string& key) {
     return true;
 }
 
+// Throws the syntax error of an expression, when there is one.
+void ThrowSyntaxError(duk_context* ctx, const std::string& error) {
+    if (!error.empty()) {
+        const std::string prefix = "SyntaxError: ";
+        Throw(ctx, error.rfind(prefix, 0) == 0 ? error.substr(prefix.size()) : error,
+              DUK_ERR_SYNTAX_ERROR);
+    }
+}
+
 void SetProp(duk_context* ctx, Node& n, const std::string& key) {
     Stream& st = *n.stream;
     if (key == "selected") {
         Select(*n.layer->comp, SelectionEntry{n.layer, &st}, BoolArg(ctx, 2));
     } else if (key == "expression") {
-        // Expressions are stored, not evaluated by this host, so a text never fails here.
-        st.expression = StringArg(ctx, 2);
-        st.expression_enabled = !st.expression.empty();
+        // A text with a syntax error is stored disabled with its error, and the write throws.
+        ThrowSyntaxError(ctx, SessionOf(ctx).host().expressions().set(st, StringArg(ctx, 2)));
     } else if (key == "expressionEnabled") {
-        st.expression_enabled = BoolArg(ctx, 2);
+        ThrowSyntaxError(ctx, SessionOf(ctx).host().expressions().enable(st, BoolArg(ctx, 2)));
     } else {
         Throw(ctx, "cannot set " + key);
     }
@@ -1072,13 +1082,31 @@ Node& PropArg(duk_context* ctx, Session& s) {
     return NodeArg(ctx, s, 0, NodeKind::Prop);
 }
 
-// value(id, time or undefined for the comp's current time): the stored value. Expressions are
-// not evaluated by this host: with or without pre-expression the stored value is read.
+// The property an expression sees for a node.
+StreamTarget TargetOf(const Node& n) {
+    StreamTarget t;
+    switch (n.owner) {
+    case PropOwner::EffectParam:
+        t = ParamTarget(*n.effect, n.param);
+        break;
+    case PropOwner::MaskPath:
+        t = MaskTarget(*n.mask);
+        break;
+    default:
+        t = LayerTarget(*n.layer, *n.stream);
+        break;
+    }
+    return t;
+}
+
+// value(id, time or undefined for the comp's current time, preExpression): the stored value
+// with preExpression true, else the value after the property's expression.
 duk_ret_t GetValue(duk_context* ctx) {
     Session& s = SessionOf(ctx);
     Node& n = PropArg(ctx, s);
     const Time t = n.layer->toLayerTime(CompTime(ctx, 1, *n.layer->comp));
-    PushValue(ctx, n, n.stream->valueAt(t));
+    const bool pre = duk_to_boolean(ctx, 2) != 0;
+    PushValue(ctx, n, pre ? n.stream->valueAt(t) : ValueAfterExpression(s.host(), TargetOf(n), t));
     return 1;
 }
 
@@ -1253,7 +1281,7 @@ constexpr NativeEntry kNatives[] = {
     {"kind", &Kind, 1},         {"activeItem", &ActiveItem, 0},
     {"numItems", &NumItems, 0}, {"item", &ItemAt, 1},
     {"get", &Get, 2},           {"set", &Set, 3},
-    {"child", &Child, 2},       {"value", &GetValue, 2},
+    {"child", &Child, 2},       {"value", &GetValue, 3},
     {"setValue", &SetValue, 2}, {"setValueAtTime", &SetValueAtTime, 3},
     {"addKey", &AddKey, 2},     {"removeKey", &RemoveKey, 2},
     {"keyTime", &KeyTime, 2},   {"keyValue", &KeyValue, 2},

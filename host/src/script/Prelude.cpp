@@ -20,7 +20,9 @@
 //   Properties: name, matchName, value, setValue (an error on a property with keyframes),
 //     valueAtTime(t, preExpression), setValueAtTime, numKeys, keyTime, keyValue, addKey,
 //     removeKey, keyInTemporalEase, keyOutTemporalEase, setTemporalEaseAtKey, selected,
-//     expression, expressionEnabled, canVaryOverTime, isTimeVarying.
+//     expression (setting a text with a syntax error throws; the text stays, disabled),
+//     expressionEnabled, expressionError (the error of the last evaluation, "" when none),
+//     canVaryOverTime, isTimeVarying.
 //   Every object: propertyGroup(n), parentProperty, propertyIndex.
 //   Values: numbers for one-dimensional properties (popups 1-based), [x, y] and [x, y, z] for
 //     points, [r, g, b, a] for colours, a Shape for a mask path, and for a mask choice (path
@@ -28,8 +30,8 @@
 //   new Shape() (vertices, inTangents, outTangents, closed), new KeyframeEase(speed, influence),
 //   confirm(text) (answered from Records::confirm_answers, then Records::confirm_default),
 //   alert(text); both recorded in Records::dialogs.
-// Expressions are stored, never evaluated, so valueAtTime gives the stored value whatever the
-// preExpression flag says.
+// value and valueAtTime(t, false) give the value after the property's expression (host/src/expr/),
+// valueAtTime(t, true) the stored one.
 #include "Session.h"
 
 namespace host::script {
@@ -193,15 +195,15 @@ const char* const kPrelude = R"js((function (H, G) {
         if (e === null || typeof e !== 'object') { throw new TypeError('a KeyframeEase was expected'); }
         return e;
     }
-    ['numKeys', 'canVaryOverTime'].forEach(function (n) { attr(Property, n); });
+    ['numKeys', 'canVaryOverTime', 'expressionError'].forEach(function (n) { attr(Property, n); });
     ['selected', 'expression', 'expressionEnabled'].forEach(function (n) { attr(Property, n, n, true); });
-    getter(Property, 'value', function () { return fromHost(H.value(this._id, undefined)); });
+    getter(Property, 'value', function () { return fromHost(H.value(this._id, undefined, false)); });
     getter(Property, 'isTimeVarying', function () { return this.numKeys > 0 || this.expressionEnabled; });
     var methods = {
         setValue: function (v) { H.setValue(this._id, v); },
-        valueAtTime: function (t) {
+        valueAtTime: function (t, preExpression) {
             if (typeof t !== 'number') { throw new TypeError('a time in seconds was expected'); }
-            return fromHost(H.value(this._id, t));
+            return fromHost(H.value(this._id, t, !!preExpression));
         },
         setValueAtTime: function (t, v) {
             if (typeof t !== 'number') { throw new TypeError('a time in seconds was expected'); }
