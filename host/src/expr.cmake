@@ -41,4 +41,5 @@ target_sources(host_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/expr/Natives.cpp
     ${CMAKE_CURRENT_LIST_DIR}/expr/Runtime.cpp
     ${CMAKE_CURRENT_LIST_DIR}/expr/Transform.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/script/ExpressionProps.cpp
 )

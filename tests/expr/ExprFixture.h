@@ -1,7 +1,7 @@
 // A host with one composition ("Comp", 25 fps, 10 s, active) holding the layer "Solid" with
-// Mask_Velmora ("Mask Velmora", the real module) and the path probe ("Path Probe", Part 3.102's
-// layout, PathProbe.cpp), and helpers to set values and expressions and to read values after
-// expressions the ways a plug-in or a script reads them.
+// Mask_Velmora ("Mask Velmora", the real module) and the path probe ("Path Probe", with
+// Mask_Nuvex's parameter layout, PathProbe.cpp), and helpers to set values and expressions and
+// to read values after expressions the ways a plug-in or a script reads them.
 #pragma once
 
 #include "host/Host.h"

@@ -1,7 +1,7 @@
-// The four expression forms of Part 3.104 (segment and whole-path position and angle), composed
-// here from the Part's notation, piece by piece, for the tests and the benchmark (Mask_Nuvex,
-// which writes them, is built apart). name: the mask effect's instance name; S: its vertex count;
-// seg: the "Segment for Point " value; q: the index of the "% of path for point " parameter.
+// The four path-following expression forms that Mask_Nuvex writes (segment and whole-path
+// position and angle), composed here piece by piece for the tests and the benchmark, apart from
+// Mask_Nuvex's own code. name: the mask effect's instance name; S: its vertex count; seg: the
+// "Segment for Point " value; q: the index of the "% of path for point " parameter.
 #pragma once
 
 #include <string>

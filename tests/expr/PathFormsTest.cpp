@@ -1,4 +1,4 @@
-// The four expression forms of Part 3.104, written into the path probe (Mask_Nuvex's layout) and
+// The four path-following expression forms, written into the path probe (Mask_Nuvex's layout) and
 // reading the real Mask_Velmora's points, against an independent computation of the cubic
 // Bezier curve.
 #include "PathForms.h"
@@ -117,7 +117,7 @@ TEST_F(PathFormsTest, SegmentAngleIsTheDirectionAgainstTheCurve) {
         Angle(forms.SegmentAngle(1, ProbePercent(1)), percent);
         const double got = After(probe, ProbeAngle(1)).one_d;
         EXPECT_EQ(ErrorOf(probe, ProbeA(1)), "");
-        // The two samples of the Part: u - .01 and u + .01, moved inside [0, 1].
+        // The two samples: u - .01 and u + .01, moved inside [0, 1].
         const double u = percent / 100;
         double t1 = u - .01, t2 = u + .01;
         if (t1 < 0) {

@@ -1,4 +1,4 @@
-// A stand-in for Mask_Nuvex in the expression tests: the parameter layout of Part 3.102 (1 "Mask
+// A stand-in for Mask_Nuvex in the expression tests: its parameter layout (1 "Mask
 // Path 1"; for g = 1..100: 4g-2 "Point g", 4g-1 "Angle g", 4g "% of path for point g", 4g+1
 // "Segment for Point g"; 402 "Number of points"; 403 the group "hidden" with 404 + 2(g-1) "P g"
 // and 405 + 2(g-1) "A g"; 604 its end), no behaviour of its own. On every render and parameter

@@ -1,5 +1,6 @@
 // The native functions that the prelude's object model calls: every read and change of the
 // project that a script makes goes through here.
+#include "ExpressionProps.h"
 #include "Session.h"
 
 #include <algorithm>
@@ -800,24 +801,14 @@ bool GetProp(duk_context* ctx, Node& n, const std::string& key) {
     return true;
 }
 
-// Throws the syntax error of an expression, when there is one.
-void ThrowSyntaxError(duk_context* ctx, const std::string& error) {
-    if (!error.empty()) {
-        const std::string prefix = "SyntaxError: ";
-        Throw(ctx, error.rfind(prefix, 0) == 0 ? error.substr(prefix.size()) : error,
-              DUK_ERR_SYNTAX_ERROR);
-    }
-}
-
 void SetProp(duk_context* ctx, Node& n, const std::string& key) {
     Stream& st = *n.stream;
     if (key == "selected") {
         Select(*n.layer->comp, SelectionEntry{n.layer, &st}, BoolArg(ctx, 2));
     } else if (key == "expression") {
-        // A text with a syntax error is stored disabled with its error, and the write throws.
-        ThrowSyntaxError(ctx, SessionOf(ctx).host().expressions().set(st, StringArg(ctx, 2)));
+        SetExpressionProp(ctx, SessionOf(ctx), st, StringArg(ctx, 2));
     } else if (key == "expressionEnabled") {
-        ThrowSyntaxError(ctx, SessionOf(ctx).host().expressions().enable(st, BoolArg(ctx, 2)));
+        SetExpressionEnabledProp(ctx, SessionOf(ctx), st, BoolArg(ctx, 2));
     } else {
         Throw(ctx, "cannot set " + key);
     }
@@ -1080,23 +1071,6 @@ duk_ret_t Child(duk_context* ctx) {
 
 Node& PropArg(duk_context* ctx, Session& s) {
     return NodeArg(ctx, s, 0, NodeKind::Prop);
-}
-
-// The property an expression sees for a node.
-StreamTarget TargetOf(const Node& n) {
-    StreamTarget t;
-    switch (n.owner) {
-    case PropOwner::EffectParam:
-        t = ParamTarget(*n.effect, n.param);
-        break;
-    case PropOwner::MaskPath:
-        t = MaskTarget(*n.mask);
-        break;
-    default:
-        t = LayerTarget(*n.layer, *n.stream);
-        break;
-    }
-    return t;
 }
 
 // value(id, time or undefined for the comp's current time, preExpression): the stored value
