@@ -123,7 +123,7 @@ private:
         A_long keyCount = -1;
         err_([&] { return keys->AEGP_GetStreamNumKFs(path, &keyCount); });
         if (err_.ok() && keyCount == 0) {
-            seq_.bakeCursor = 0.0F;
+            seq_.bakeCursor = kBakeNotStarted;
         }
 
         A_Time workStart{0, 1};
@@ -139,6 +139,11 @@ private:
         err_([&] {
             return layers->AEGP_ConvertCompToLayerTime(ctx_.layer, &ctx_.inPoint, &inPoint);
         });
+        if (!err_.ok()) {
+            // A range from values that were not read would delete keys and place new ones
+            // outside the work area: the cursor stays where it is for the next call.
+            return;
+        }
         A_Time layerDuration = Rescaled(ctx_.duration, ts);
         if (inPoint.value < start.value) {
             layerDuration.value = ClampedLong(static_cast<long long>(layerDuration.value) +
@@ -153,28 +158,37 @@ private:
             count = -1.0; // no frame rate or time scale: no key
         }
 
+        // DeleteKeys runs also after an error, but the first error stays the result.
         if (count != static_cast<double>(WADur) || forceDelete) {
-            err_ = velmora::ErrorChain(
-                DeleteKeys(in_data_, out_data_, params_, i, ctx_.comp, ctx_.layerIndex));
-            WADur = static_cast<float>(count);
-            seq_.bakeCursor = 0.0F;
+            const PF_Err deleted =
+                DeleteKeys(in_data_, out_data_, params_, i, ctx_.comp, ctx_.layerIndex);
+            err_.keep(deleted);
+            // A deletion that failed is tried again by the next call.
+            if (deleted == PF_Err_NONE) {
+                WADur = static_cast<float>(count);
+            }
+            seq_.bakeCursor = kBakeNotStarted;
         } else if (force_) {
-            err_ = velmora::ErrorChain(
-                DeleteKeys(in_data_, out_data_, params_, i, ctx_.comp, ctx_.layerIndex));
+            err_.keep(DeleteKeys(in_data_, out_data_, params_, i, ctx_.comp, ctx_.layerIndex));
         }
 
         // Keys added before an error are committed too: each holds a whole outline.
         velmora::KeyframeBatchGuard batch(keys->AEGP_EndAddKeyframes, err_);
+        double k = BakeInProgress(seq_.bakeCursor) ? static_cast<double>(seq_.bakeCursor) : 0.0;
         if (force_) {
             count = 0.0;
-            seq_.bakeCursor = 0.0F;
+            k = 0.0;
+            seq_.bakeCursor = kBakeNotStarted;
+        } else if (seq_.bakeCursor == kBakeFinished) {
+            return; // every key of the range is written
         } else {
             err_([&] { return keys->AEGP_StartAddKeyframes(path, batch.put()); });
         }
 
+        const float sliceStart = static_cast<float>(k);
         const double budget = 100.0 * params_[MV_INTERVAL]->u.fs_d.value;
         const double t0 = platform_.Milliseconds();
-        for (double k = seq_.bakeCursor; k <= count; k += 1.0) {
+        for (; k <= count && err_.ok(); k += 1.0) {
             const A_Time time =
                 force_ ? A_Time{in_data_->current_time, ts}
                        : A_Time{ClampedLong(static_cast<long long>(first) +
@@ -182,19 +196,28 @@ private:
                                 ts};
             bakeKey(path, batch.get(), time, k, count);
 
-            if (ctx_.compItem != ctx_.active) {
-                seq_.bakeCursor = static_cast<float>(k);
-                break;
-            }
-            if (platform_.Milliseconds() - t0 > budget && k < count) {
-                seq_.bakeCursor = static_cast<float>(k);
+            if (!err_.ok()) {
+                // Key k was not written: the next call starts with it.
+                if (!force_) {
+                    seq_.bakeCursor = static_cast<float>(k);
+                }
                 break;
             }
             if (k >= count) {
-                seq_.bakeCursor = 0.0F;
+                seq_.bakeCursor = force_ ? kBakeNotStarted : kBakeFinished;
+                break;
+            }
+            // A slice ends after at least one key, so every slice adds a key it had not written.
+            if (ctx_.compItem != ctx_.active || platform_.Milliseconds() - t0 > budget) {
+                seq_.bakeCursor = static_cast<float>(k + 1.0);
+                break;
             }
         }
+        const bool endedClean = err_.ok();
         batch.reset();
+        if (endedClean && !err_.ok() && !force_) {
+            seq_.bakeCursor = sliceStart; // the batch may not hold this slice's keys
+        }
     }
 
     void bakeKey(AEGP_StreamRefH path, AEGP_AddKeyframesInfoH batch, const A_Time& time, double k,
@@ -265,12 +288,15 @@ PF_Err RunBake(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[], 
         return suites.PFInterfaceSuite1()->AEGP_GetNewEffectForEffect(plugID, in_data->effect_ref,
                                                                       effect.put());
     });
+    if (!effect) {
+        return err.error(); // nothing of the call works without the effect
+    }
 
     const BakePlatform platform(in_data->pica_basicP);
     if (platform.EscapeDown()) {
         SetParamOneD(suites, err, effect.get(), MV_BAKER, 1.0);
         effect.reset();
-        seq.bakeCursor = 0.0F;
+        seq.bakeCursor = kBakeNotStarted;
         return err.error();
     }
 
@@ -292,14 +318,20 @@ PF_Err RunBake(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[], 
     }
 
     needBake = force ? false : written;
-    if (seq.bakeCursor == 0.0F) {
+    const bool failed = !err.ok();
+    if (!BakeInProgress(seq.bakeCursor)) {
         err([&] { return suites.AdvAppSuite2()->PF_InfoDrawText(infoString.c_str(), ""); });
     }
     infoString.clear();
-    if (!force && !needBake) {
+    if (!force && (failed || BakeInProgress(seq.bakeCursor))) {
+        // Left for the companion's next idle pass, also after a failure: it resumes here.
+        RequestBakeUpdate(suites, err, effect.get());
+    } else if (!force && !needBake) {
         SetParamOneD(suites, err, effect.get(), MV_BAKER, 1.0);
-        seq.bakeCursor = 0.0F;
-    } else if (seq.bakeCursor != 0.0F) {
+        if (seq.bakeCursor != kBakeFinished) {
+            seq.bakeCursor = kBakeNotStarted;
+        }
+    } else if (BakeInProgress(seq.bakeCursor)) {
         SetParamOneD(suites, err, effect.get(), MV_BAKER, 2.0);
     }
 
@@ -405,16 +437,15 @@ void StandardPass(const BakeKey& key) {
 PF_Err Bake(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[], bool force,
             A_long vertex) {
     SequenceData* seq = SequenceRecord(in_data);
-    if (seq == nullptr || params[MV_STATE]->u.pd.value == 2 || seq->bakeCursor < 0.0F) {
+    if (seq == nullptr || params[MV_STATE]->u.pd.value == 2 || BakeInert(seq->bakeCursor)) {
         return PF_Err_NONE;
     }
     if (params[MV_FREE_TRANSFORM]->u.pd.value == 2) {
         try {
-            (void)FreeTransform(in_data, out_data, params);
-        } catch (A_Err) {
-            // Not reported: the points simply keep what they held.
+            return FreeTransform(in_data, out_data, params);
+        } catch (A_Err thrown) {
+            return thrown;
         }
-        return PF_Err_NONE;
     }
     try {
         return RunBake(in_data, out_data, params, *seq, force, vertex);

@@ -27,6 +27,13 @@ inline int OutlineVertexCount(const AEGP_MaskOutlineSuite3* outlines, velmora::E
     if (openP != nullptr) {
         *openP = open != FALSE;
     }
+    // An open outline without segments has one vertex or none; only asking for the first tells.
+    if (err.ok() && open != FALSE && segments == 0) {
+        AEGP_MaskVertex first{};
+        if (outlines->AEGP_GetMaskOutlineVertexInfo(shape, 0, &first) != A_Err_NONE) {
+            return 0;
+        }
+    }
     return BoundedVertexCount(static_cast<long long>(segments) + (open != FALSE ? 1 : 0));
 }
 

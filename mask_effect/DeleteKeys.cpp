@@ -43,13 +43,18 @@ PF_Err DeleteKeys(PF_InData* in_data, PF_OutData* /*out_data*/, PF_ParamDef* par
     if (numDelete == 0 && !waitingUpdate && compItem == active) {
         velmora::CollectionGuard saved(collections->AEGP_DisposeCollection, err);
         velmora::CollectionGuard empty(collections->AEGP_DisposeCollection, err);
+        bool emptied = false;
         if (comp != nullptr) {
             err([&] {
                 return comps->AEGP_GetNewCollectionFromCompSelection(plugID, comp, saved.put());
             });
             err([&] { return collections->AEGP_NewCollection(plugID, empty.put()); });
             if (saved) {
-                err([&] { return comps->AEGP_SetSelection(comp, empty.get()); });
+                err([&] {
+                    const A_Err e = comps->AEGP_SetSelection(comp, empty.get());
+                    emptied = e == A_Err_NONE;
+                    return e;
+                });
             }
         }
         const std::string prefix = MaskPathPrefix(layerIndex, maskIndex);
@@ -67,8 +72,9 @@ PF_Err DeleteKeys(PF_InData* in_data, PF_OutData* /*out_data*/, PF_ParamDef* par
                 return utility->AEGP_ExecuteScript(plugID, addKey.c_str(), FALSE, nullptr, nullptr);
             });
         }
-        if (comp != nullptr && saved) {
-            err([&] { return comps->AEGP_SetSelection(comp, saved.get()); });
+        // Put back also after an error: the user's selection is never left empty.
+        if (emptied) {
+            err.keep(comps->AEGP_SetSelection(comp, saved.get()));
         }
     }
     forceDelete = false;

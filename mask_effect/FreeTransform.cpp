@@ -51,6 +51,12 @@ PF_Err FreeTransform(PF_InData* in_data, PF_OutData* /*out_data*/, PF_ParamDef* 
         return suites.PFInterfaceSuite1()->AEGP_GetNewEffectForEffect(plugID, in_data->effect_ref,
                                                                       effect.put());
     });
+    if (!effect) {
+        if (SequenceData* seq = SequenceRecord(in_data)) {
+            seq->bakeCursor = kNoBake;
+        }
+        return err.error();
+    }
 
     if (params[MV_MASK_DIMENSION]->u.pd.value == 2) {
         // Shown in the Info panel at the end of a later bake.
@@ -114,8 +120,9 @@ PF_Err FreeTransform(PF_InData* in_data, PF_OutData* /*out_data*/, PF_ParamDef* 
     }
 
     effect.reset();
+    // A copy that failed leaves the points stale: no bake may write them over the mask.
     if (SequenceData* seq = SequenceRecord(in_data)) {
-        seq->bakeCursor = 0.0F;
+        seq->bakeCursor = err.ok() ? kBakeNotStarted : kNoBake;
     }
     return err.error();
 }

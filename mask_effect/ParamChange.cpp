@@ -175,8 +175,20 @@ void StoreCopy(const Change& c, const Placement& at, AEGP_MaskRefH working, PF_P
     AEGP_MaskIDVal copyId = 0;
     c.err([&] { return masks->AEGP_GetMaskID(copy.get(), &copyId); });
     SetParamMaskId(c.suites, c.err, c.effect, MV_STORE_MASK, copyId);
+    const bool recorded = c.err.ok();
     SetParamMaskId(c.suites, c.err, c.effect, MV_HIDDEN_MASK,
                    static_cast<AEGP_MaskIDVal>(workingId));
+    if (!c.err.ok()) {
+        // A half-made copy goes, and 315 names what it named before: the user never finds a
+        // visible duplicate named like the original, nor a restore of a copy that is not there.
+        velmora::ErrorChain undo;
+        undo([&] { return masks->AEGP_DeleteMaskFromLayer(copy.get()); });
+        if (recorded) {
+            SetParamMaskId(c.suites, undo, c.effect, MV_STORE_MASK,
+                           static_cast<AEGP_MaskIDVal>(c.params[MV_STORE_MASK]->u.path_d.path_id));
+        }
+        c.err.keep(undo.error());
+    }
 }
 
 // A mask was chosen.
@@ -225,8 +237,9 @@ void MaskChosen(const Change& c, const Placement& at, velmora::CollectionGuard& 
         }
     }
 
+    // Put back also after an error: the stored script may have changed the selection.
     if (selection) {
-        c.err([&] { return c.suites.CompSuite18()->AEGP_SetSelection(at.comp, selection.get()); });
+        c.err.keep(c.suites.CompSuite18()->AEGP_SetSelection(at.comp, selection.get()));
     }
     selection.reset();
     ShowHidePass(c);
@@ -262,55 +275,93 @@ AEGP_MaskIDVal TakeMaskAt(const Change& c, AEGP_LayerH layer, A_long i, velmora:
     return id;
 }
 
-// The working mask goes, and the stored copy takes its place, mode and name.
+// The 0-based index of the layer's mask with the id, or -1.
+A_long FindMaskById(const Change& c, AEGP_LayerH layer, AEGP_MaskIDVal wanted) {
+    A_long count = 0;
+    c.err([&] { return c.suites.LayerMaskSuite6()->AEGP_GetLayerNumMasks(layer, &count); });
+    for (A_long i = 0; i < count && c.err.ok(); ++i) {
+        velmora::MaskGuard mask(c.suites.LayerMaskSuite6()->AEGP_DisposeMask, c.err);
+        const AEGP_MaskIDVal id = TakeMaskAt(c, layer, i, mask);
+        if (c.err.ok() && mask && id == wanted) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+// The copy as it was kept: hidden, locked, acting on nothing, named with its "*".
+void PutBackCopy(const Change& c, AEGP_MaskRefH copy, AEGP_StreamRefH group,
+                 const std::string& name) {
+    const AEGP_LayerMaskSuite6* masks = c.suites.LayerMaskSuite6();
+    velmora::ErrorChain undo;
+    undo([&] { return masks->AEGP_SetMaskMode(copy, PF_MaskMode_NONE); });
+    undo([&] { return masks->AEGP_SetMaskLockState(copy, TRUE); });
+    if (group != nullptr) {
+        undo([&] { return c.suites.StreamSuite9()->AEGP_SetStreamName(group, name.c_str()); });
+        undo([&] {
+            return c.suites.DynamicStreamSuite5()->AEGP_SetDynamicStreamFlag(
+                group, AEGP_DynStreamFlag_HIDDEN, FALSE, TRUE);
+        });
+    }
+    c.err.keep(undo.error());
+}
+
+// The stored copy takes the working mask's place, mode and name. The copy is made complete
+// while the working mask still stands, and the working mask goes last; when a step fails the
+// copy is put back as it was kept and the working mask stays.
 void RestoreCopy(const Change& c, const Placement& at) {
     const AEGP_LayerMaskSuite6* masks = c.suites.LayerMaskSuite6();
     const AEGP_StreamSuite9* streams = c.suites.StreamSuite9();
     const AEGP_MaskIDVal storedId = ReadMaskId(c, MV_STORE_MASK);
     const AEGP_MaskIDVal workingId = ReadMaskId(c, MV_HIDDEN_MASK);
+    const A_long workingAt = FindMaskById(c, at.layer, workingId);
+    const A_long storedAt = FindMaskById(c, at.layer, storedId);
+    if (!c.err.ok() || storedAt < 0) {
+        return; // no copy to restore: the working mask stays as it is
+    }
 
+    velmora::MaskGuard stored(masks->AEGP_DisposeMask, c.err);
+    velmora::MaskGuard working(masks->AEGP_DisposeMask, c.err);
+    (void)TakeMaskAt(c, at.layer, storedAt, stored);
     // When the working mask is gone already, the copy acts again as masks do by default.
     PF_MaskMode mode = PF_MaskMode_ADD;
-    A_long count = 0;
-    c.err([&] { return masks->AEGP_GetLayerNumMasks(at.layer, &count); });
-    for (A_long i = 0; i < count && c.err.ok(); ++i) {
-        velmora::MaskGuard mask(masks->AEGP_DisposeMask, c.err);
-        const AEGP_MaskIDVal id = TakeMaskAt(c, at.layer, i, mask);
-        if (c.err.ok() && mask && id == workingId) {
-            c.err([&] { return masks->AEGP_GetMaskMode(mask.get(), &mode); });
-            c.err([&] { return masks->AEGP_DeleteMaskFromLayer(mask.get()); });
-            // The next mask now has this index.
-            --count;
-            --i;
+    if (workingAt >= 0) {
+        (void)TakeMaskAt(c, at.layer, workingAt, working);
+        if (working) {
+            c.err([&] { return masks->AEGP_GetMaskMode(working.get(), &mode); });
         }
+    }
+    if (!stored || !c.err.ok()) {
+        return;
     }
 
-    c.err([&] { return masks->AEGP_GetLayerNumMasks(at.layer, &count); });
-    for (A_long i = 0; i < count && c.err.ok(); ++i) {
-        velmora::MaskGuard mask(masks->AEGP_DisposeMask, c.err);
-        const AEGP_MaskIDVal id = TakeMaskAt(c, at.layer, i, mask);
-        if (!c.err.ok() || !mask || id != storedId) {
-            continue;
-        }
-        c.err([&] { return masks->AEGP_SetMaskMode(mask.get(), mode); });
-        c.err([&] { return masks->AEGP_SetMaskLockState(mask.get(), FALSE); });
-        velmora::StreamGuard outline(streams->AEGP_DisposeStream, c.err);
-        velmora::StreamGuard group(streams->AEGP_DisposeStream, c.err);
-        TakeMaskGroup(c, mask.get(), outline, group);
-        std::string name = StreamName(c, group.get());
-        // Only the "*" that the copy was given goes, never a letter of a name changed since.
-        if (!name.empty() && name.back() == '*') {
-            name.pop_back();
-        }
-        c.err([&] { return streams->AEGP_SetStreamName(group.get(), name.c_str()); });
-        c.err([&] {
-            return c.suites.DynamicStreamSuite5()->AEGP_SetDynamicStreamFlag(
-                group.get(), AEGP_DynStreamFlag_HIDDEN, FALSE, FALSE);
-        });
-        outline.reset();
-        group.reset();
-        SetParamMaskId(c.suites, c.err, c.effect, MV_STORE_MASK, 0);
+    velmora::StreamGuard outline(streams->AEGP_DisposeStream, c.err);
+    velmora::StreamGuard group(streams->AEGP_DisposeStream, c.err);
+    TakeMaskGroup(c, stored.get(), outline, group);
+    const std::string kept = StreamName(c, group.get());
+    if (!c.err.ok()) {
+        return; // nothing changed yet
     }
+    std::string name = kept;
+    // Only the "*" that the copy was given goes, never a letter of a name changed since.
+    if (!name.empty() && name.back() == '*') {
+        name.pop_back();
+    }
+    c.err([&] { return masks->AEGP_SetMaskMode(stored.get(), mode); });
+    c.err([&] { return masks->AEGP_SetMaskLockState(stored.get(), FALSE); });
+    c.err([&] { return streams->AEGP_SetStreamName(group.get(), name.c_str()); });
+    c.err([&] {
+        return c.suites.DynamicStreamSuite5()->AEGP_SetDynamicStreamFlag(
+            group.get(), AEGP_DynStreamFlag_HIDDEN, FALSE, FALSE);
+    });
+    if (working) {
+        c.err([&] { return masks->AEGP_DeleteMaskFromLayer(working.get()); });
+    }
+    if (!c.err.ok()) {
+        PutBackCopy(c, stored.get(), group.get(), kept);
+        return;
+    }
+    SetParamMaskId(c.suites, c.err, c.effect, MV_STORE_MASK, 0);
 }
 
 // The choice was cleared.
@@ -324,9 +375,14 @@ void MaskCleared(const Change& c, const Placement& at) {
     }
     SetParamsHidden(c.suites, c.err, c.effect, MV_FIRST_VERTEX_PARAM, numPar - 1, false);
     // "INDEX" holds the 0-based index of the mask last chosen, so 0 is the layer's first mask
-    // and is written back like any other.
+    // and is written back like any other; an index that names no mask (the mask was deleted, or
+    // a script set it) has nothing to write back into.
     const A_long index = c.params[MV_INDEX]->u.sd.value;
+    A_long count = 0;
     if (!restore && index >= 0) {
+        c.err([&] { return c.suites.LayerMaskSuite6()->AEGP_GetLayerNumMasks(at.layer, &count); });
+    }
+    if (!restore && index >= 0 && index < count) {
         RunStoredScript(c, kPointsToMaskUndo,
                         ScriptPrefix(at) + ");myMask = myLayer.Masks.property(" +
                             numConvert(index + 1) + ").maskShape;" + PointsToMaskScript());
@@ -396,12 +452,19 @@ PF_Err ParamChange(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params
         return suites.PFInterfaceSuite1()->AEGP_GetNewEffectForEffect(plugID, in_data->effect_ref,
                                                                       effect.put());
     });
+    if (!effect) {
+        return err.error(); // nothing of the call works without the effect
+    }
     const Change c{suites, err, in_data, params, effect.get()};
     const PF_ParamIndex index = extra->param_index;
+    // A choice or a last free-transform copy that failed leaves the points as they were, not as
+    // the mask is: no bake may write them, and the error is the result.
+    bool pointsStale = false;
 
     switch (index) {
     case MV_MASK_PATH:
         MaskPathChanged(c);
+        pointsStale = !err.ok();
         break;
     case MV_PATH_MODE:
         ShowHidePass(c);
@@ -410,11 +473,12 @@ PF_Err ParamChange(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params
         err = velmora::ErrorChain(ScriptAction(in_data, out_data, params, effect.get()));
         break;
     case MV_BAKER:
-        err = velmora::ErrorChain(Bake(in_data, out_data, params, false, 0));
+        err.keep(Bake(in_data, out_data, params, false, 0));
         break;
     case MV_FREE_TRANSFORM:
         if (params[MV_FREE_TRANSFORM]->u.pd.value == 1) {
-            (void)FreeTransform(in_data, out_data, params);
+            err([&] { return FreeTransform(in_data, out_data, params); });
+            pointsStale = !err.ok();
             SetParamOneD(suites, err, effect.get(), MV_BAKER, 1.0);
         }
         break;
@@ -422,17 +486,21 @@ PF_Err ParamChange(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params
         break;
     }
 
-    if (index != MV_BAKER) {
+    if (pointsStale) {
+        seq->bakeCursor = kNoBake;
+    } else if (index != MV_BAKER) {
         const bool point = index > 0 && index < in_data->num_params &&
                            params[index]->param_type == PF_Param_POINT_3D;
-        // Only the vertex whose in tangent, point or out tangent changed is written.
+        // Only the vertex whose in tangent, point or out tangent changed is written. The bake
+        // runs also after an error, but the first error stays the result.
         const A_long vertex = point ? static_cast<A_long>((index - 2) / 3) + 1 : 0;
-        err = velmora::ErrorChain(Bake(in_data, out_data, params, true, vertex));
+        err.keep(Bake(in_data, out_data, params, true, vertex));
         // The value passed in: after "Free Transform" set it to 1 above, 2 still reads as 2.
+        // Asked for also after an error, so that the keyframe bake still follows the change.
         if (params[MV_BAKER]->u.pd.value != 2) {
-            SetParamOneD(suites, err, effect.get(), MV_BAKER, 2.0);
+            RequestBakeUpdate(suites, err, effect.get());
         }
-        seq->bakeCursor = 0.0F;
+        seq->bakeCursor = kBakeNotStarted;
     }
 
     SetParamHidden(suites, err, effect.get(), MV_HIDDEN_MASK, true);

@@ -55,3 +55,15 @@ void SetParamsHidden(const AEGP_SuiteHandler& suites, velmora::ErrorChain& err,
         SetParamHidden(suites, err, effect, index, hidden);
     }
 }
+
+void RequestBakeUpdate(const AEGP_SuiteHandler& suites, velmora::ErrorChain& err,
+                       AEGP_EffectRefH effect) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        velmora::ErrorChain update;
+        SetParamOneD(suites, update, effect, MV_BAKER, 2.0);
+        err.keep(update.error());
+        if (update.ok()) {
+            return;
+        }
+    }
+}

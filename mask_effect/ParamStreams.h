@@ -21,3 +21,9 @@ void SetParamHidden(const AEGP_SuiteHandler& suites, velmora::ErrorChain& err,
 // The same for every index from `first` to `last`, both included.
 void SetParamsHidden(const AEGP_SuiteHandler& suites, velmora::ErrorChain& err,
                      AEGP_EffectRefH effect, int first, int last, bool hidden);
+
+// Sets "Baker" to "Update" whatever the error state, so that the companion's next idle pass
+// takes the bake up; a write that fails is tried once more, since a bake left without this
+// request is never resumed. The first error stays the result.
+void RequestBakeUpdate(const AEGP_SuiteHandler& suites, velmora::ErrorChain& err,
+                       AEGP_EffectRefH effect);

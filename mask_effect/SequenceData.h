@@ -27,7 +27,7 @@ struct SequenceData {
     float cameraZoom;
     alignas(kSequenceWorkAreaAlign) float workAreaStart; // value part only, no time scale
     float workAreaDuration;
-    float bakeCursor; // next key of the bake; negative: no bake
+    float bakeCursor; // the keyframe bake's progress: see below
 };
 VELMORA_SEQUENCE_DATA_PACK_END
 
@@ -48,7 +48,27 @@ static_assert(offsetof(SequenceData, workAreaDuration) == (flavour::kMac ? 180 :
 static_assert(offsetof(SequenceData, bakeCursor) == (flavour::kMac ? 184 : 176));
 
 inline constexpr float kDefaultCameraZoom = 3000.0F;
+
+// bakeCursor, as saved with the project (whole numbers, exact in a float):
+//   -1 (any negative but -2)  nothing to do: a new instance, or points that were not loaded from
+//                             the mask; Bake stays inert until the next change sets 0
+//   -2                        finished: the last keyframe bake wrote its last key; an unforced
+//                             call has nothing to write, a forced call runs
+//    0                        not started: the next unforced call bakes from key 0
+//    k >= 1                   in progress: keys before k are written, the next call starts at
+//                             key k, so every slice writes a key it had not written. A project
+//                             saved by an earlier version holds the key it wrote last there; it
+//                             is written again, which replaces it.
 inline constexpr float kNoBake = -1.0F;
+inline constexpr float kBakeFinished = -2.0F;
+inline constexpr float kBakeNotStarted = 0.0F;
+
+[[nodiscard]] inline bool BakeInert(float cursor) {
+    return cursor < 0.0F && cursor != kBakeFinished;
+}
+[[nodiscard]] inline bool BakeInProgress(float cursor) {
+    return cursor >= 1.0F;
+}
 
 // 1.0 on the diagonal, 0.0 elsewhere.
 void IdentityMatrix(A_Matrix4* m);

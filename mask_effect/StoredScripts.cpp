@@ -67,6 +67,8 @@ constexpr const char* kPointsToMask = R"js((function () {
     var vertices = [];
     var inTangents = [];
     var outTangents = [];
+    // In "Vertices only" the effect shows and bakes no tangents: none are written.
+    var withTangents = myFX.property(303).value == 2;
     var v, p, tin, tout, out;
     for (v = 0; v < shape.vertices.length; v++) {
         vertices.push(shape.vertices[v]);
@@ -78,8 +80,8 @@ constexpr const char* kPointsToMask = R"js((function () {
         tin = myFX.property(3 * v + 2).value;
         tout = myFX.property(3 * v + 4).value;
         vertices[v] = [p[0], p[1]];
-        inTangents[v] = [tin[0] - p[0], tin[1] - p[1]];
-        outTangents[v] = [tout[0] - p[0], tout[1] - p[1]];
+        inTangents[v] = withTangents ? [tin[0] - p[0], tin[1] - p[1]] : [0, 0];
+        outTangents[v] = withTangents ? [tout[0] - p[0], tout[1] - p[1]] : [0, 0];
     }
     out = new Shape();
     out.vertices = vertices;

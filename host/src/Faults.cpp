@@ -14,13 +14,20 @@ void Faults::clear() {
     by_number_.clear();
     by_name_.clear();
     after_by_name_.clear();
+    fail_from_ = LONG_MAX;
+    fail_from_err_ = A_Err_NONE;
 }
 
 Faults::Verdict Faults::enter(const char* name) {
     ++calls_;
     const int occurrence = ++seen_[name];
+    if (recording_) {
+        record_.push_back(name);
+    }
     Verdict v;
-    if (auto it = by_number_.find(calls_); it != by_number_.end()) {
+    if (calls_ >= fail_from_) {
+        v.before = fail_from_err_;
+    } else if (auto it = by_number_.find(calls_); it != by_number_.end()) {
         v.before = it->second;
         by_number_.erase(it);
     } else if (auto it2 = by_name_.find({name, occurrence}); it2 != by_name_.end()) {

@@ -83,8 +83,8 @@ TEST_P(Bake, KeyframeBakeWritesOneKeyPerFrameOfTheWorkArea) {
     ASSERT_FALSE(progressTexts().empty());
     EXPECT_EQ(progressTexts().front(), "Adding key: 0/50");
     EXPECT_EQ(progressTexts().back(), "Adding key: 50/50");
-    // Finished: the cursor back at 0, "Baker" as it was, infoString shown and emptied.
-    EXPECT_EQ(cursor(fx), 0.0F);
+    // Finished: the cursor says so, "Baker" as it was, infoString shown and emptied.
+    EXPECT_EQ(cursor(fx), -2.0F);
     EXPECT_EQ(value(fx, kBaker), 1);
     EXPECT_EQ(host.records().info_panel.back(), std::make_pair(std::string(), std::string()));
     EXPECT_EQ(undoGroups(""), 1);
@@ -118,33 +118,38 @@ TEST_P(Bake, ALayerEndingBeforeTheWorkAreaGetsNoKeyButAForcedPassStillRuns) {
     ExpectMovedSquare(shapeAt(*mask_, 0));
 }
 
-TEST_P(Bake, SlicesEndWithTheBudgetAndResumeByRewritingTheirLastKey) {
+TEST_P(Bake, SlicesEndWithTheBudgetAndResumeAtTheirFirstUnwrittenKey) {
     host::EffectInstance& fx = prepared();
     // 30 ms a reading against a budget of 50 ms: every slice writes two keys.
     host.testPlatform().step_ms = 30;
 
     ASSERT_EQ(resume(fx), PF_Err_NONE);
     EXPECT_EQ(keyTimes(), Range(0, 1));
-    EXPECT_EQ(cursor(fx), 1.0F);
+    EXPECT_EQ(cursor(fx), 2.0F); // in progress at key 2
     EXPECT_EQ(value(fx, kBaker), 2);
     EXPECT_EQ(progressTexts().back(), "Adding key: 1/50");
 
-    // Key 1 is written again from the points as they are now.
+    // Key 2 on is written from the points as they are now; key 1 keeps what it got.
     stream(fx, Point(1)).value.y = 33;
     ASSERT_EQ(resume(fx), PF_Err_NONE);
-    EXPECT_EQ(keyTimes(), Range(0, 2));
-    EXPECT_EQ(shapeAt(*mask_, 0).vertices[0].y, 10);
-    EXPECT_EQ(shapeAt(*mask_, 1).vertices[0].y, 33);
-    EXPECT_EQ(cursor(fx), 2.0F);
+    EXPECT_EQ(keyTimes(), Range(0, 3));
+    EXPECT_EQ(shapeAt(*mask_, 1).vertices[0].y, 10);
+    EXPECT_EQ(shapeAt(*mask_, 2).vertices[0].y, 33);
+    EXPECT_EQ(cursor(fx), 4.0F);
 
     int slices = 2;
     while (value(fx, kBaker) == 2 && slices < 100) {
         ASSERT_EQ(resume(fx), PF_Err_NONE);
         ++slices;
     }
-    EXPECT_EQ(slices, 50);
+    EXPECT_EQ(slices, 26);
     EXPECT_EQ(keyTimes(), Range(0, 50));
-    EXPECT_EQ(cursor(fx), 0.0F);
+    EXPECT_EQ(cursor(fx), -2.0F);
+    EXPECT_EQ(value(fx, kBaker), 1);
+    // A finished bake has nothing more to write: "Baker" stays at "Auto".
+    const int adds = host.faults().callsOf("AEGP_AddKeyframes");
+    ASSERT_EQ(resume(fx), PF_Err_NONE);
+    EXPECT_EQ(host.faults().callsOf("AEGP_AddKeyframes"), adds);
     EXPECT_EQ(value(fx, kBaker), 1);
 }
 
@@ -156,12 +161,11 @@ TEST_P(Bake, TheBudgetNeverStopsTheLastKey) {
     // Out of time after key 49 with one left: a stop.
     setCursor(fx, 49.0F);
     ASSERT_EQ(resume(fx), PF_Err_NONE);
-    EXPECT_EQ(cursor(fx), 49.0F);
+    EXPECT_EQ(cursor(fx), 50.0F);
     EXPECT_EQ(value(fx, kBaker), 2);
     // Out of time after key 50: the bake is done.
-    setCursor(fx, 50.0F);
     ASSERT_EQ(resume(fx), PF_Err_NONE);
-    EXPECT_EQ(cursor(fx), 0.0F);
+    EXPECT_EQ(cursor(fx), -2.0F);
     EXPECT_EQ(progressTexts().back(), "Adding key: 50/50");
 }
 
@@ -172,19 +176,20 @@ TEST_P(Bake, AnInactiveCompositionGetsOneKeyPerCall) {
     host.project().active = other.item;
     stream(fx, Point(1)).value.y = 44;
 
-    // From key 0 the stop looks like a finished bake.
+    // From key 0 (not started) it writes key 0 and asks for more.
+    setCursor(fx, 0.0F);
     ASSERT_EQ(resume(fx), PF_Err_NONE);
     EXPECT_EQ(shapeAt(*mask_, 0).vertices[0].y, 44);
     EXPECT_EQ(shapeAt(*mask_, 1).vertices[0].y, 10);
-    EXPECT_EQ(cursor(fx), 0.0F);
-    EXPECT_EQ(value(fx, kBaker), 1);
+    EXPECT_EQ(cursor(fx), 1.0F);
+    EXPECT_EQ(value(fx, kBaker), 2);
 
-    // From key 7 it stops at 7 and asks for more.
+    // From key 7 it writes key 7 and stops at 8.
     setCursor(fx, 7.0F);
     ASSERT_EQ(resume(fx), PF_Err_NONE);
     EXPECT_EQ(shapeAt(*mask_, 7).vertices[0].y, 44);
     EXPECT_EQ(shapeAt(*mask_, 8).vertices[0].y, 10);
-    EXPECT_EQ(cursor(fx), 7.0F);
+    EXPECT_EQ(cursor(fx), 8.0F);
     EXPECT_EQ(value(fx, kBaker), 2);
 }
 

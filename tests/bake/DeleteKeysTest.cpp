@@ -130,7 +130,7 @@ TEST_P(DeleteKeys, ActsOnlyOnceBetweenRendersOnlyForTheActiveCompAndNotWhileAnUp
     }
 }
 
-TEST_P(DeleteKeys, AFirstScriptThatCannotRunStopsTheRestAndLeavesTheSelectionEmpty) {
+TEST_P(DeleteKeys, AFirstScriptThatCannotRunStopsTheRestAndPutsTheSelectionBack) {
     host::EffectInstance& fx = prepared();
     comp_->selection = {{layer_, nullptr}};
     host.faults().failCall("AEGP_ExecuteScript", 1, A_Err_GENERIC);
@@ -139,7 +139,7 @@ TEST_P(DeleteKeys, AFirstScriptThatCannotRunStopsTheRestAndLeavesTheSelectionEmp
 
     EXPECT_EQ(host.faults().callsOf("AEGP_DoCommand"), 0);
     EXPECT_EQ(host.faults().callsOf("AEGP_ExecuteScript"), 1);
-    EXPECT_TRUE(comp_->selection.empty());
+    EXPECT_EQ(comp_->selection.size(), 1u);
     // TearDown: both collections disposed.
 }
 

@@ -86,7 +86,8 @@ TEST_P(Dispatch, EachParameterRunsItsActionAndLeavesBakerAndTheCursor) {
         EXPECT_EQ(mask.outline.keys.size(), row.keys);
         EXPECT_EQ(undoGroups("") - bakeGroups, row.runs == Runs::FreeTransformOnly ? 0 : 1);
         EXPECT_EQ(value(fx, kBaker), row.bakerAfter);
-        EXPECT_EQ(cursor(fx), 0.0F);
+        // A finished keyframe bake says so (-2); a change leaves one not started (0).
+        EXPECT_EQ(cursor(fx), row.runs == Runs::Keyframes ? -2.0F : 0.0F);
         EXPECT_TRUE(hidden(fx, kHiddenMask));
         EXPECT_TRUE(hidden(fx, kStoreMask));
     }

@@ -126,6 +126,7 @@ TEST_P(MaskChoice, ClearingWithoutACopyWritesThePointsBackAlsoIntoTheFirstMask) 
     host::EffectInstance& fx = apply();
     ASSERT_EQ(pick(fx, square_, false), PF_Err_NONE);
     ASSERT_EQ(value(fx, kIndex), 0);
+    preset(fx, kPathMode, 2); // tangents are written only where the effect shows them
     presetPoint(fx, Point(2), 70, 15);
     presetPoint(fx, OutTangent(2), 75, 15);
 

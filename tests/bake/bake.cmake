@@ -7,7 +7,8 @@ add_executable(bake_host_test
     ${CMAKE_CURRENT_LIST_DIR}/BakeTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SmartTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DeleteKeysTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/FreeTransformTest.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/FreeTransformTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FailureTest.cpp)
 target_link_libraries(bake_host_test PRIVATE host_core GTest::gmock GTest::gtest_main
                                              project_warnings)
 target_compile_definitions(bake_host_test PRIVATE
@@ -29,5 +30,5 @@ gtest_discover_tests(bake_units_test)
 # The command-line sample: a point edited at a frame, then the sliced keyframe bake.
 add_test(NAME aehost_bake COMMAND aehost bake $<TARGET_FILE:Mask_Velmora_win>)
 set_tests_properties(aehost_bake PROPERTIES
-    PASS_REGULAR_EXPRESSION "mask after : \\(200, 100\\) \\(480, 120\\).*slice 13: 51 keys.*mask path keys: 51, from 1.00 s to 3.00 s"
+    PASS_REGULAR_EXPRESSION "mask after : \\(200, 100\\) \\(480, 120\\).*slice 11: 51 keys.*mask path keys: 51, from 1.00 s to 3.00 s"
     FAIL_REGULAR_EXPRESSION "left obtained:|violation:|error -?[1-9]")

@@ -175,13 +175,13 @@ TEST_P(EndToEnd, EditIsBakedAtItsFrameThenKeyedAcrossTheWorkAreaSliceBySlice) {
     EXPECT_EQ(host.records().executed_scripts.size(), scriptsBefore);
 
     // Each slice stops after the key that crosses its 50 ms, 4 clock steps after it began, and
-    // the next one writes that key again: slices end at keys 4, 8, ... 48, then 50.
-    ASSERT_EQ(slices.size(), 13U);
+    // the next one starts with the key after it: slices end at keys 4, 9, ... 49, then 50.
+    ASSERT_EQ(slices.size(), 11U);
     for (std::size_t i = 0; i < slices.size(); ++i) {
         SCOPED_TRACE("slice " + std::to_string(i + 1));
         const bool last = i + 1 == slices.size();
         EXPECT_EQ(slices[i].lastKey,
-                  "Adding key: " + std::to_string(last ? 50 : 4 * (i + 1)) + "/50");
+                  "Adding key: " + std::to_string(last ? 50 : 5 * i + 4) + "/50");
         // Waiting at "Update" for the next idle call, the finished bake at "Auto".
         EXPECT_EQ(slices[i].baker, last ? 1.0 : 2.0);
     }

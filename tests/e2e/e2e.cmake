@@ -11,11 +11,11 @@ add_dependencies(e2e_test Velmora_AEGP Mask_Velmora_win Mask_Velmora_mac)
 gtest_discover_tests(e2e_test)
 
 # The command-line sample of the same loop: the edit at its frame, the request served at the first
-# idle call, the keyframe bake in 13 slices (12 ms clock steps against 50 ms slices), then the
+# idle call, the keyframe bake in 11 slices (12 ms clock steps against 50 ms slices), then the
 # host's checks. The pattern holds no ';', which would split it into a list of alternatives.
 add_test(NAME aehost_loop_demo
     COMMAND aehost loop $<TARGET_FILE:Velmora_AEGP> --effect $<TARGET_FILE:Mask_Velmora_win>
             --demo --clock-step-ms 12)
 set_tests_properties(aehost_loop_demo PROPERTIES
-    PASS_REGULAR_EXPRESSION "moved to \\(280, 60\\) at 1.40 s: error 0\n.*mask at 1.40 s: \\(80, 40\\) \\(280, 60\\) \\(240, 140\\) \\(80, 140\\).*idle 1: error 0\n.*script: request, layer 1 effect 1.*forced bake, the points written at 1.40 s.*slice 1, keys 0 to 4 of 50.*idle 13: error 0\n.*slice 13, keys 48 to 50 of 50.*after 14 idle call\\(s\\) in all: 13 keyframe bake slice\\(s\\). mask path: 51 key\\(s\\), 1.00 s to 3.00 s\n.*Baker: 1 \\(Auto\\)\nleft obtained: none\nviolations: none\nopen undo groups: 0"
+    PASS_REGULAR_EXPRESSION "moved to \\(280, 60\\) at 1.40 s: error 0\n.*mask at 1.40 s: \\(80, 40\\) \\(280, 60\\) \\(240, 140\\) \\(80, 140\\).*idle 1: error 0\n.*script: request, layer 1 effect 1.*forced bake, the points written at 1.40 s.*slice 1, keys 0 to 4 of 50.*idle 11: error 0\n.*slice 11, keys 50 to 50 of 50.*after 12 idle call\\(s\\) in all: 11 keyframe bake slice\\(s\\). mask path: 51 key\\(s\\), 1.00 s to 3.00 s\n.*Baker: 1 \\(Auto\\)\nleft obtained: none\nviolations: none\nopen undo groups: 0"
     FAIL_REGULAR_EXPRESSION "still busy|hook error|message:|error -?[1-9]")

@@ -87,6 +87,30 @@ TEST(Faults, FailByNumberAndByNameOnce) {
     h.basicSuite()->ReleaseSuite(kAEGPProjSuite, 8);
 }
 
+TEST(Faults, PersistentFromACallOnAndARecordOfTheCalls) {
+    Host h;
+    const auto* proj = Acquire<AEGP_ProjSuite8>(h, kAEGPProjSuite, 8);
+    A_long n = 0;
+    AEGP_ProjectH project = nullptr;
+    h.faults().startRecording();
+    EXPECT_EQ(proj->AEGP_GetNumProjects(&n), A_Err_NONE);
+    EXPECT_EQ(proj->AEGP_GetProjectByIndex(0, &project), A_Err_NONE);
+    h.faults().stopRecording();
+    EXPECT_EQ(proj->AEGP_GetNumProjects(&n), A_Err_NONE);
+    ASSERT_EQ(h.faults().record().size(), 2u);
+    EXPECT_STREQ(h.faults().record()[0], "AEGP_GetNumProjects");
+    EXPECT_STREQ(h.faults().record()[1], "AEGP_GetProjectByIndex");
+
+    h.faults().failFromCall(2, A_Err_ALLOC);
+    EXPECT_EQ(proj->AEGP_GetNumProjects(&n), A_Err_NONE);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(proj->AEGP_GetNumProjects(&n), A_Err_ALLOC);
+    }
+    h.faults().clear();
+    EXPECT_EQ(proj->AEGP_GetNumProjects(&n), A_Err_NONE);
+    h.basicSuite()->ReleaseSuite(kAEGPProjSuite, 8);
+}
+
 TEST(Memory, FreeingALockedHandleIsMisuse) {
     Host h;
     const auto* mem = Acquire<AEGP_MemorySuite1>(h, kAEGPMemorySuite, 1);
