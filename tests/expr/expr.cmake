@@ -7,6 +7,7 @@ add_executable(expr_tests
     ${CMAKE_CURRENT_LIST_DIR}/PathFormsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ReadsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ErrorsTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ToWorldTest.cpp
 )
 target_include_directories(expr_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 target_compile_definitions(expr_tests PRIVATE
@@ -16,3 +17,9 @@ target_compile_definitions(expr_tests PRIVATE
 add_dependencies(expr_tests Mask_Velmora_win expr_path_probe)
 target_link_libraries(expr_tests PRIVATE host_core GTest::gtest_main project_warnings)
 gtest_discover_tests(expr_tests)
+
+# The command-line program shows each expression with the value before and after it.
+add_test(NAME aehost.script_expressions
+    COMMAND aehost script ${CMAKE_CURRENT_LIST_DIR}/expressions.jsx)
+set_tests_properties(aehost.script_expressions PROPERTIES PASS_REGULAR_EXPRESSION
+    "^result: 1000,520,0\n.*expression on layer 1 \"Solid 1\" \"Position\": value \\+ \\[40, -20, 0\\]\n    value \\[960, 540, 0\\] before, \\[1000, 520, 0\\] after\n.*\"Z Rotation\": thisComp.layer\\('Nobody'\\).index\n    value 0 before, 0 after\n    error: Error: layer named 'Nobody' is missing or does not exist\n")
