@@ -19,6 +19,9 @@ const std::map<std::string, std::pair<Command, const char*>>& Commands() {
         {"loop",
          {&RunLoop, "loop <Velmora_AEGP module> [--effect <module>] [actions]   run the host's "
                     "loop: actions, then idle calls until nothing is pending"}},
+        {"menu",
+         {&RunMenu, "menu <general plug-in module>... --choose <menu item> [--effect <module>]   "
+                    "choose a menu item by name and show what the command made"}},
         {"render",
          {&RunRender, "render <effect module> [options]   render a frame of the mask effect "
                       "to a PNG (render --help for options)"}},

@@ -59,8 +59,12 @@ PF_Err CheckinParam(PF_ProgPtr effect_ref, PF_ParamDef* param) {
     return PF_Err_NONE;
 }
 
+// The user's interrupt: asked for while the test platform holds the Escape key down. Counted by
+// name, not as a call that can be made to fail.
 PF_Err Abort(PF_ProgPtr) {
-    return PF_Err_NONE;
+    Host& host = Host::current();
+    host.faults().note("abort");
+    return host.testPlatform().escape_down ? PF_Interrupt_CANCEL : PF_Err_NONE;
 }
 PF_Err Progress(PF_ProgPtr, A_long, A_long) {
     return PF_Err_NONE;

@@ -29,7 +29,7 @@ typedef struct PF_AdvAppSuite2 {
 #define kPFParamUtilsSuiteVersion3 3
 
 // The host takes the definition's flags, popup names (the text must outlive the instance) and
-// slider ranges for the parameter at index.
+// slider ranges for the parameter at index, and the value of a slider that cannot vary over time.
 #define PF_PARAM_UTILS_SUITE_FUNCTIONS                                                             \
     PF_Err (*PF_UpdateParamUI)(PF_ProgPtr effect_ref, PF_ParamIndex param_index,                   \
                                const PF_ParamDef* defP);

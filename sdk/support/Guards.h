@@ -47,6 +47,48 @@ using MaskGuard = Owned<AEGP_MaskRefH>;
 using CollectionGuard = Owned<AEGP_Collection2H>;
 using MemHandleGuard = Owned<AEGP_MemHandle>;
 
+// The lock of a memory handle: unlocked when the guard goes. Declare it after the handle's own
+// guard, so that the handle is unlocked before it is freed.
+class MemHandleLockGuard {
+public:
+    using Lock = A_Err (*)(AEGP_MemHandle, void**);
+    using Unlock = A_Err (*)(AEGP_MemHandle);
+
+    MemHandleLockGuard(Unlock unlock, ErrorChain& chain) noexcept
+        : unlock_(unlock), chain_(&chain) {}
+    ~MemHandleLockGuard() { reset(); }
+    MemHandleLockGuard(const MemHandleLockGuard&) = delete;
+    MemHandleLockGuard& operator=(const MemHandleLockGuard&) = delete;
+
+    // Locks the handle through the chain (only while no error is set); the locked block, or
+    // null when the lock was not taken.
+    void* lock(Lock lockFn, AEGP_MemHandle handle) {
+        void* block = nullptr;
+        (*chain_)([&] {
+            const A_Err err = lockFn(handle, &block);
+            if (err == A_Err_NONE) {
+                handle_ = handle;
+            } else {
+                block = nullptr;
+            }
+            return err;
+        });
+        return block;
+    }
+
+    void reset() noexcept {
+        if (handle_ != nullptr) {
+            AEGP_MemHandle handle = std::exchange(handle_, nullptr);
+            chain_->keep(unlock_(handle));
+        }
+    }
+
+private:
+    AEGP_MemHandle handle_ = nullptr;
+    Unlock unlock_;
+    ErrorChain* chain_;
+};
+
 // A stream value (AEGP_GetNewStreamValue, AEGP_GetNewKeyframeValue); a mask value holds an
 // outline handle that only AEGP_DisposeStreamValue releases.
 class StreamValueGuard {

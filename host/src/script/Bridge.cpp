@@ -1,6 +1,7 @@
 // The native functions that the prelude's object model calls: every read and change of the
 // project that a script makes goes through here.
 #include "ExpressionProps.h"
+#include "Natives.h"
 #include "Session.h"
 
 #include <algorithm>
@@ -108,9 +109,7 @@ void Session::release(void* block) {
     std::free(static_cast<char*>(block) - kHeader);
 }
 
-namespace {
-
-// ---- plumbing ----
+// ---- plumbing, shared with the other native functions (Natives.h) ----
 
 constexpr const char* kSessionKey = "\xFF"
                                     "session";
@@ -123,10 +122,7 @@ Session& SessionOf(duk_context* ctx) {
     return *session;
 }
 
-// Raised as a script error (the engine is built with C++ exceptions, so the frames between here
-// and the engine unwind normally).
-[[noreturn]] void Throw(duk_context* ctx, const std::string& text,
-                        duk_errcode_t code = DUK_ERR_ERROR) {
+[[noreturn]] void Throw(duk_context* ctx, const std::string& text, duk_errcode_t code) {
     duk_error_raw(ctx, code, nullptr, 0, "%s", text.c_str());
     __builtin_unreachable(); // duk_error_raw throws; the engine's header does not say so to g++
 }
@@ -174,7 +170,6 @@ double NumberArg(duk_context* ctx, duk_idx_t idx) {
     return v;
 }
 
-// A 1-based index argument; 0 when the argument is not a number.
 long IndexArg(duk_context* ctx, duk_idx_t idx) {
     if (!duk_is_number(ctx, idx)) {
         return 0;
@@ -194,7 +189,7 @@ void PushId(duk_context* ctx, Session& s, const Node& node) {
 Node ItemNode(Item& item) {
     return Node{NodeKind::Item, PropOwner::None, &item};
 }
-Node LayerNode(Layer& layer, NodeKind kind = NodeKind::Layer) {
+Node LayerNode(Layer& layer, NodeKind kind) {
     Node n;
     n.kind = kind;
     n.layer = &layer;
@@ -225,6 +220,8 @@ Node MaskPathNode(Mask& mask) {
     n.stream = &mask.outline;
     return n;
 }
+
+namespace {
 
 // The layer's transform properties, in the order of its Transform group.
 struct TransformEntry {
@@ -1277,6 +1274,7 @@ void PushBridge(duk_context* ctx, Session& session) {
         duk_push_c_function(ctx, e.fn, e.nargs);
         duk_put_prop_string(ctx, -2, e.name);
     }
+    AddCreationNatives(ctx);
 }
 
 } // namespace host::script

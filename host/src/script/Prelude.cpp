@@ -7,14 +7,16 @@
 //   Items: CompItem, FolderItem, FootageItem (for instanceof), with id (= host::Item::id, the
 //     AEGP_GetItemID value), name, typeName. CompItem: numLayers, layer(i or name), layers
 //     (addNull(), length), time (settable), workAreaStart and workAreaDuration (settable,
-//     kept inside the comp), duration, frameRate, frameDuration, width, height.
+//     kept inside the comp), duration, frameRate, frameDuration, width, height, pixelAspect
+//     (always 1), layers.addSolid(colour, name, width, height, pixelAspect, duration).
 //   Layers (AVLayer, CameraLayer; both Layer): index, name, parent, threeDLayer, label, shy,
 //     enabled, selected, nullLayer, containingComp, moveBefore/moveAfter/moveToBeginning/
 //     moveToEnd, Effects and Masks (null on a camera: cameras carry neither), transform and the
 //     shortcuts position, scale, anchorPoint, orientation, xRotation, yRotation, zRotation,
 //     rotation, opacity; property("Effects" | "Masks" | "Transform" or the ADBE match names).
 //   Groups (Effects, Masks, Transform, an effect, a mask) are PropertyGroups: numProperties,
-//     property(i or name), and callable: Effects(j) is Effects.property(j).
+//     property(i or name), and callable: Effects(j) is Effects.property(j). Masks.addProperty
+//     ("Mask" or "ADBE Mask Atom") and Effects.addProperty(match name) add a member.
 //   Effects: matchName, name (the instance name), enabled, property(i) = parameter i.
 //   Masks (MaskPropertyGroup): name, maskShape = property(1), maskMode (MaskMode.*), locked.
 //   Properties: name, matchName, value, setValue (an error on a property with keyframes),
@@ -29,7 +31,8 @@
 //     parameter) the 1-based index of the chosen mask on the layer, 0 for none.
 //   new Shape() (vertices, inTangents, outTangents, closed), new KeyframeEase(speed, influence),
 //   confirm(text) (answered from Records::confirm_answers, then Records::confirm_default),
-//   alert(text); both recorded in Records::dialogs.
+//   alert(text); both recorded in Records::dialogs. app.effects: the installed effects
+//   (displayName, matchName).
 // value and valueAtTime(t, false) give the value after the property's expression (host/src/expr/),
 // valueAtTime(t, true) the stored one.
 #include "Session.h"
@@ -134,6 +137,11 @@ const char* const kPrelude = R"js((function (H, G) {
         return c;
     });
     hide(LayerCollection.prototype, 'addNull', function () { return wrap(H.addNull(this._comp)); });
+    hide(LayerCollection.prototype, 'addSolid', function (color, name, width, height, pixelAspect,
+                                                          duration) {
+        return wrap(H.addSolid(this._comp, color, name, width, height, pixelAspect, duration));
+    });
+    getter(CompItem, 'pixelAspect', function () { return 1; });
     getter(LayerCollection, 'length', function () { return H.get(this._comp, 'numLayers'); });
 
     // ---- the property tree ----
@@ -148,6 +156,9 @@ const char* const kPrelude = R"js((function (H, G) {
     });
     attr(PropertyGroup, 'numProperties');
     hide(PropertyGroup.prototype, 'property', function (k) { return wrap(H.child(this._id, k)); });
+    hide(PropertyGroup.prototype, 'addProperty', function (name) {
+        return wrap(H.addProperty(this._id, name));
+    });
     attr(PropertyGroup, 'enabled', 'enabled', true); // an effect's switch
 
     ['index', 'nullLayer'].forEach(function (n) { attr(Layer, n); });
@@ -246,7 +257,8 @@ const char* const kPrelude = R"js((function (H, G) {
     G.app = {
         project: project,
         beginUndoGroup: function (name) { H.undo(true, name === undefined ? '' : String(name)); },
-        endUndoGroup: function () { H.undo(false); }
+        endUndoGroup: function () { H.undo(false); },
+        get effects() { return H.effects(); }
     };
 }))js";
 

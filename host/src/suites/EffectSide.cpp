@@ -43,7 +43,7 @@ PF_Err UpdateParamUI(PF_ProgPtr effect_ref, PF_ParamIndex index, const PF_ParamD
         if (def->param_type != p.def.param_type) {
             return PF_Err_BAD_CALLBACK_PARAM;
         }
-        // The host takes the flags, the popup texts and the slider ranges.
+        // The host takes the flags, the popup texts and the slider ranges (and values).
         p.def.flags = def->flags;
         p.def.ui_flags = def->ui_flags;
         p.stream.can_vary = (def->flags & PF_ParamFlag_CANNOT_TIME_VARY) == 0 &&
@@ -56,6 +56,10 @@ PF_Err UpdateParamUI(PF_ProgPtr effect_ref, PF_ParamIndex index, const PF_ParamD
             p.def.u.pd.num_choices = def->u.pd.num_choices;
             break;
         case PF_Param_SLIDER:
+            // A value that cannot vary over time is taken too: the one value it has.
+            if (!p.stream.can_vary && p.stream.keys.empty()) {
+                p.stream.value.one_d = def->u.sd.value;
+            }
             p.def.u.sd.valid_min = def->u.sd.valid_min;
             p.def.u.sd.valid_max = def->u.sd.valid_max;
             p.def.u.sd.slider_min = def->u.sd.slider_min;

@@ -1,0 +1,313 @@
+// aehost menu <general plug-in module>... --choose <menu item> [options]: loads general plug-ins
+// (and an effect, when given) into a small project, updates the menus, chooses a menu item by
+// its name as a person would, and prints what the command made: the dialogs, reports and undo
+// steps it caused, the work area, and every layer with its masks and effects (the mask an effect
+// chooses, and the point controls it shows), then the host's checks.
+#include "Commands.h"
+#include "Resources.h"
+
+#include "host/Host.h"
+#include "host/Pipl.h"
+
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kUsage =
+    "usage: aehost menu <general plug-in module>... --choose <menu item>\n"
+    "                   [--effect <effect module>] [--pipl <file>]\n"
+    "  The project: \"Comp 1\" (320x180, 25 fps, 10 s, work area 1 s + 2 s), the active item,\n"
+    "  holding the layer \"Background\". The general plug-ins are loaded in order, then the\n"
+    "  effect (its match name and name from --pipl, by default Mask_Velmora.pipl); the menus are\n"
+    "  updated and the item named by --choose is chosen. Exit status 0 when the command returned\n"
+    "  no error and the host found nothing left obtained, misused or open; 1 otherwise.";
+
+struct Options {
+    std::vector<std::string> plugins;
+    std::string effect;
+    fs::path pipl;
+    std::string choose;
+};
+
+const char* MenuName(int menu) {
+    static const char* const names[] = {"None",        "Apple", "File",   "Edit",
+                                        "Composition", "Layer", "Effect", "Window"};
+    return menu >= 0 && menu < static_cast<int>(std::size(names)) ? names[menu] : "?";
+}
+
+std::string Seconds(const host::Time& t) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f s", t.seconds());
+    return text;
+}
+
+std::string Number(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", v);
+    return text;
+}
+
+bool Hidden(const host::Stream& s) {
+    return (s.dyn_flags & AEGP_DynStreamFlag_HIDDEN) != 0;
+}
+
+class MenuRun {
+public:
+    explicit MenuRun(const Options& options) : options_(options) {}
+
+    int run() {
+        buildProject();
+        loadPlugins();
+        host_.general().updateMenus();
+        printMenus();
+        const A_Err err = choose();
+        printProject();
+        return finish(err);
+    }
+
+private:
+    void buildProject() {
+        host::Project& project = host_.project();
+        comp_ = &project.addComp("Comp 1", 320, 180, 25.0, host::Time{250, 25});
+        comp_->work_start = host::Time{25, 25};
+        comp_->work_duration = host::Time{50, 25};
+        project.addLayer(*comp_, "Background");
+        project.active = comp_->item;
+    }
+
+    void loadPlugins() {
+        for (const std::string& path : options_.plugins) {
+            std::string name = fs::path(path).stem().string();
+            const fs::path pipl = ResourcePath((name + ".pipl").c_str());
+            if (fs::exists(pipl)) {
+                name = host::readPipl(pipl.string()).text("Name");
+            }
+            const host::GeneralPlugins::Plugin& plugin = host_.general().load(path);
+            std::cout << "general plug-in " << name << ": " << path << " (id " << plugin.id
+                      << ", entry error " << plugin.entry_err << ")\n";
+        }
+        printReports(0);
+        if (!options_.effect.empty()) {
+            const host::Pipl pipl = host::readPipl(options_.pipl.string());
+            const host::EffectModule& effect = host_.loadEffect(
+                options_.effect, pipl.text("AE_Effect_Match_Name"), pipl.text("Name"));
+            std::cout << "effect " << effect.match_name << ": " << options_.effect
+                      << " (global set-up error " << effect.global_setup_err
+                      << ", parameter set-up error " << effect.params_setup_err << ")\n";
+        }
+    }
+
+    void printMenus() {
+        for (int menu = AEGP_Menu_NONE; menu <= AEGP_Menu_WINDOW; ++menu) {
+            for (const auto& item : host_.general().menu(menu)) {
+                std::cout << MenuName(menu) << " menu: \"" << item.name << "\" (command "
+                          << item.command << (item.enabled ? ", enabled" : ", disabled") << ")\n";
+            }
+        }
+    }
+
+    A_Err choose() {
+        const host::GeneralPlugins::MenuItem* found = nullptr;
+        int in = AEGP_Menu_NONE;
+        for (int menu = AEGP_Menu_NONE; menu <= AEGP_Menu_WINDOW && found == nullptr; ++menu) {
+            for (const auto& item : host_.general().menu(menu)) {
+                if (item.name == options_.choose) {
+                    found = &item;
+                    in = menu;
+                    break;
+                }
+            }
+        }
+        if (found == nullptr) {
+            std::cout << "no menu item is named \"" << options_.choose << "\"\n";
+            return A_Err_PARAMETER;
+        }
+        const AEGP_Command command = found->command;
+        std::cout << "project: \"Comp 1\" (active), work area " << Seconds(comp_->work_start)
+                  << " + " << Seconds(comp_->work_duration) << ", " << comp_->layers.size()
+                  << " layer(s)\n";
+        const std::size_t reports = host_.records().reports.size();
+        bool handled = false;
+        const A_Err err = host_.general().doCommand(command, &handled);
+        std::cout << "chose \"" << options_.choose << "\" (" << MenuName(in) << " menu, command "
+                  << command << "): error " << err << (handled ? ", handled" : ", not handled")
+                  << '\n';
+        printReports(reports);
+        const host::Records& r = host_.records();
+        for (const host::Dialog& d : r.dialogs) {
+            std::cout << "  " << d.kind << " dialog: \"" << d.text << '"';
+            if (d.kind == "confirm") {
+                std::cout << " answered " << (d.answer ? "yes" : "no");
+            }
+            std::cout << '\n';
+        }
+        for (const std::string& m : r.messages) {
+            std::cout << "  message: \"" << m << "\"\n";
+        }
+        // Runs of equal steps on one line: "name" x count.
+        const auto& steps = r.undo_steps;
+        for (std::size_t i = 0; i < steps.size();) {
+            std::size_t j = i;
+            while (j < steps.size() && steps[j].name == steps[i].name &&
+                   steps[j].depth == steps[i].depth) {
+                ++j;
+            }
+            std::cout << "  undo step: \"" << steps[i].name << '"'
+                      << (steps[i].depth > 0 ? " (nested)" : "");
+            if (j - i > 1) {
+                std::cout << " x" << j - i;
+            }
+            std::cout << '\n';
+            i = j;
+        }
+        for (const auto& e : host_.general().hookErrors()) {
+            std::cout << "  hook error: " << e.hook << " returned " << e.err << '\n';
+        }
+        std::cout << "  scripts run: " << r.executed_scripts.size() << '\n';
+        return err;
+    }
+
+    void printReports(std::size_t from) {
+        const auto& reports = host_.records().reports;
+        for (std::size_t i = from; i < reports.size(); ++i) {
+            std::cout << "  report: \"" << reports[i] << "\"\n";
+        }
+    }
+
+    void printProject() {
+        std::cout << "work area: " << Seconds(comp_->work_start) << " + "
+                  << Seconds(comp_->work_duration) << '\n';
+        std::cout << "layers of \"Comp 1\":\n";
+        for (const auto& layer : comp_->layers) {
+            std::cout << "  layer " << layer->index() + 1 << " \"" << layer->name << "\" ("
+                      << layer->source.width() << " x " << layer->source.height() << ", "
+                      << Seconds(layer->duration) << ")\n";
+            for (std::size_t m = 0; m < layer->masks.size(); ++m) {
+                const host::Mask& mask = *layer->masks[m];
+                const host::MaskShape& shape = mask.outline.value.shape;
+                std::cout << "    mask " << m + 1 << " \"" << mask.name << "\" (id " << mask.id
+                          << "): " << shape.vertices.size() << " vertices, "
+                          << (shape.closed ? "closed" : "open") << ", " << mask.outline.keys.size()
+                          << " key(s)\n";
+                for (const PF_PathVertex& v : shape.vertices) {
+                    std::cout << "      (" << Number(v.x) << ", " << Number(v.y) << ") in ("
+                              << Number(v.tan_in_x) << ", " << Number(v.tan_in_y) << ") out ("
+                              << Number(v.tan_out_x) << ", " << Number(v.tan_out_y) << ")\n";
+                }
+            }
+            for (const auto& fx : layer->effects) {
+                printEffect(*layer, *fx);
+            }
+        }
+    }
+
+    // The effect, the mask its first path parameter chooses, and the point controls it shows.
+    static void printEffect(const host::Layer& layer, const host::EffectInstance& fx) {
+        std::cout << "    effect \"" << fx.name << "\" (" << fx.module->match_name << ")\n";
+        std::size_t shown = 0;
+        bool choice = false;
+        for (std::size_t i = 1; i < fx.params.size(); ++i) {
+            const host::Stream& s = fx.params[i].stream;
+            if (s.kind == host::StreamKind::MaskId && !choice) {
+                choice = true;
+                std::cout << "      \"" << s.name << "\" chooses ";
+                std::string chosen = "no mask";
+                for (std::size_t m = 0; m < layer.masks.size(); ++m) {
+                    if (layer.masks[m]->id == s.value.mask_id && s.value.mask_id != 0) {
+                        chosen =
+                            "mask " + std::to_string(m + 1) + " \"" + layer.masks[m]->name + '"';
+                    }
+                }
+                std::cout << chosen << '\n';
+            } else if ((s.kind == host::StreamKind::TwoD || s.kind == host::StreamKind::ThreeD) &&
+                       !Hidden(s)) {
+                std::cout << "      \"" << s.name << "\" (" << Number(s.value.x) << ", "
+                          << Number(s.value.y) << ")\n";
+                ++shown;
+            }
+        }
+        std::cout << "      " << shown << " point control(s) shown\n";
+    }
+
+    int finish(A_Err err) {
+        const auto left = host_.leftObtained();
+        const auto violations = host_.violations();
+        std::cout << "left obtained: " << (left.empty() ? "none" : std::to_string(left.size()))
+                  << '\n';
+        for (const auto& line : left) {
+            std::cout << "  " << line << '\n';
+        }
+        std::cout << "violations: "
+                  << (violations.empty() ? "none" : std::to_string(violations.size())) << '\n';
+        for (const auto& line : violations) {
+            std::cout << "  " << line << '\n';
+        }
+        const int open = host_.records().open_undo_groups;
+        std::cout << "open undo groups: " << open << '\n';
+        return err == A_Err_NONE && left.empty() && violations.empty() && open == 0 ? 0 : 1;
+    }
+
+    const Options& options_;
+    host::Host host_;
+    host::Comp* comp_ = nullptr;
+};
+
+bool Parse(const std::vector<std::string>& args, Options& o) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto next = [&](std::string* out) {
+            if (i + 1 >= args.size()) {
+                return false;
+            }
+            *out = args[++i];
+            return true;
+        };
+        std::string text;
+        if (a == "--effect") {
+            if (!next(&o.effect)) {
+                return false;
+            }
+        } else if (a == "--pipl") {
+            if (!next(&text)) {
+                return false;
+            }
+            o.pipl = text;
+        } else if (a == "--choose") {
+            if (!next(&o.choose)) {
+                return false;
+            }
+        } else if (!a.starts_with("--")) {
+            o.plugins.push_back(a);
+        } else {
+            return false;
+        }
+    }
+    return !o.plugins.empty() && !o.choose.empty();
+}
+
+} // namespace
+
+int RunMenu(const std::vector<std::string>& args) {
+    Options options;
+    if (!Parse(args, options)) {
+        std::cerr << kUsage << '\n';
+        return 2;
+    }
+    if (options.pipl.empty()) {
+        options.pipl = ResourcePath("Mask_Velmora.pipl");
+    }
+    try {
+        MenuRun run(options);
+        return run.run();
+    } catch (const std::exception& e) {
+        std::cerr << "aehost menu: " << e.what() << '\n';
+        return 2;
+    }
+}

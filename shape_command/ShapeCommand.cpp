@@ -1,0 +1,84 @@
+#include "Shape_Velmora_AEGP.h"
+
+#include "ErrorChain.h"
+#include "Firewall.h"
+#include "Guards.h"
+#include "ShapeScript.h"
+#include "SuiteHandler.h"
+
+A_Err ShapeCommandHook(AEGP_GlobalRefcon /*plugin_refconP*/, AEGP_CommandRefcon /*refconP*/,
+                       AEGP_Command command, AEGP_HookPriority /*hook_priority*/,
+                       A_Boolean /*already_handledB*/, A_Boolean* handledPB) {
+    return velmora::Firewall([&]() -> A_Err {
+        // Another command: the host goes on with it; no suite is taken.
+        if (command != menuCommand) {
+            return A_Err_NONE;
+        }
+        if (handledPB != nullptr) {
+            *handledPB = TRUE;
+        }
+        velmora::ErrorChain err;
+        AEGP_SuiteHandler suites(basicSuite);
+        try {
+            AEGP_ItemH item = nullptr;
+            AEGP_ItemType type = AEGP_ItemType_NONE;
+            err([&] { return suites.ItemSuite10()->AEGP_GetActiveItem(&item); });
+            if (item != nullptr) {
+                err([&] { return suites.ItemSuite10()->AEGP_GetItemType(item, &type); });
+            }
+            if (!err.ok() || item == nullptr || type != AEGP_ItemType_COMP) {
+                return err.error();
+            }
+
+            const AEGP_CompSuite9* comps = suites.CompSuite9();
+            AEGP_CompH comp = nullptr;
+            A_Time start{};
+            A_Time duration{};
+            err([&] { return comps->AEGP_GetCompFromItem(item, &comp); });
+            err([&] { return comps->AEGP_GetCompWorkAreaStart(comp, &start); });
+            err([&] { return comps->AEGP_GetCompWorkAreaDuration(comp, &duration); });
+            if (!err.ok()) {
+                return err.error();
+            }
+
+            const AEGP_UtilitySuite11* utility = suites.UtilitySuite11();
+            velmora::UndoGroupGuard undo(utility->AEGP_EndUndoGroup, err);
+            undo.open(utility->AEGP_StartUndoGroup, kUndoName);
+            err([&] {
+                return utility->AEGP_ExecuteScript(plugID, shape::kShapeScript, TRUE, nullptr,
+                                                   nullptr);
+            });
+            // Whatever the script did to the work area is undone, inside the same undo step.
+            err([&] {
+                return comps->AEGP_SetCompWorkAreaStartAndDuration(comp, &start, &duration);
+            });
+        } catch (A_Err thrown) {
+            err.keep(thrown);
+        }
+        return err.error();
+    });
+}
+
+A_Err UpdateMenuHook(AEGP_GlobalRefcon /*plugin_refconP*/, AEGP_UpdateMenuRefcon /*refconP*/,
+                     AEGP_WindowType /*active_window*/) {
+    return velmora::Firewall([&]() -> A_Err {
+        velmora::ErrorChain err;
+        AEGP_SuiteHandler suites(basicSuite);
+        try {
+            err([&] {
+                return suites.CommandSuite1()->AEGP_SetMenuCommandName(menuCommand, kMenuName);
+            });
+            err([&] { return suites.CommandSuite1()->AEGP_EnableCommand(menuCommand); });
+        } catch (A_Err thrown) {
+            err.keep(thrown);
+        }
+        if (!err.ok()) {
+            try {
+                (void)suites.UtilitySuite7()->AEGP_ReportInfo(plugID, "");
+            } catch (A_Err) {
+                // Nothing to report through; the error is returned all the same.
+            }
+        }
+        return err.error();
+    });
+}
