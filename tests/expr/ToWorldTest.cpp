@@ -150,7 +150,8 @@ TEST_F(ToWorldTest, TransformValuesAreReadAfterExpressions) {
     comp.current_time = host::Time{50, 25};
     ExpectNear(Eval("thisComp.layer(\"N\").toWorld([50, 50, 0])"), {150, 200, 0});
     // The null reads the point that reads the null: a cycle, the stored value and an error.
-    ASSERT_EQ(host.expressions().set(null.transform.position, "effect('Mask Velmora')('Point 1')"),
+    ASSERT_EQ(host.expressions().set(null.transform.position,
+                                     "thisComp.layer('Solid').effect('Mask Velmora')('Point 1')"),
               "");
     ASSERT_EQ(SetExpression(mask_fx, PointParam(1), "thisComp.layer(\"N\").toWorld([0,0,0])"), "");
     Set3(mask_fx, PointParam(1), {7, 8, 9});
