@@ -470,7 +470,7 @@ PF_Err ParamChange(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params
         ShowHidePass(c);
         break;
     case MV_SCRIPTS:
-        err = velmora::ErrorChain(ScriptAction(in_data, out_data, params, effect.get()));
+        ScriptAction(in_data, out_data, params, effect.get(), err);
         break;
     case MV_BAKER:
         err.keep(Bake(in_data, out_data, params, false, 0));

@@ -173,8 +173,10 @@ void InitTransform(Layer& layer) {
         s.kind = StreamKind::OneD;
         s.value.one_d = v;
     };
-    const double cx = layer.source.width() / 2.0;
-    const double cy = layer.source.height() / 2.0;
+    // A null's anchor is the origin of its layer space, so toWorld([0,0,0]) is where it stands.
+    const bool null = layer.kind == LayerKind::Null;
+    const double cx = null ? 0.0 : layer.source.width() / 2.0;
+    const double cy = null ? 0.0 : layer.source.height() / 2.0;
     three(t.anchor, "Anchor Point", cx, cy, 0);
     three(t.position, "Position", layer.comp->width / 2.0, layer.comp->height / 2.0, 0);
     three(t.scale, "Scale", 100, 100, 100);

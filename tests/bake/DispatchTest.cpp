@@ -41,8 +41,8 @@ TEST_P(Dispatch, EachParameterRunsItsActionAndLeavesBakerAndTheCursor) {
         {"Show 2D mask", kShow2D, OneD(2), 1, Runs::ForcedAll, 0, 2, 1},
         {"Path mode", kPathMode, OneD(1), 1, Runs::ForcedAll, 0, 2, 1},
         {"Interpolation mode", kInterpolation, OneD(2), 1, Runs::ForcedAll, 0, 2, 1},
-        {"Scripts & Expressions", kScripts, OneD(3), 1, Runs::ForcedAll, 0, 2, 1},
-        {"Scripts while Update waits", kScripts, OneD(3), 2, Runs::ForcedAll, 0, 2, 0},
+        {"Scripts & Expressions", kScripts, OneD(1), 1, Runs::ForcedAll, 0, 2, 1},
+        {"Scripts while Update waits", kScripts, OneD(1), 2, Runs::ForcedAll, 0, 2, 0},
         {"Baker to Auto", kBaker, OneD(1), 2, Runs::Keyframes, 0, 1, 51},
         {"Baker to Update", kBaker, OneD(2), 1, Runs::Keyframes, 0, 2, 51},
         {"Free Transform Stop", kFreeTransform, OneD(1), 1, Runs::FreeTransform, 0, 2, 1},
@@ -84,7 +84,10 @@ TEST_P(Dispatch, EachParameterRunsItsActionAndLeavesBakerAndTheCursor) {
                       copied ? y : (row.index == Point(k + 1) ? row.value.y : y + 3));
         }
         EXPECT_EQ(mask.outline.keys.size(), row.keys);
-        EXPECT_EQ(undoGroups("") - bakeGroups, row.runs == Runs::FreeTransformOnly ? 0 : 1);
+        // The script actions bake once more at their own end.
+        EXPECT_EQ(undoGroups("") - bakeGroups, row.runs == Runs::FreeTransformOnly ? 0
+                                               : row.index == kScripts             ? 2
+                                                                                   : 1);
         EXPECT_EQ(value(fx, kBaker), row.bakerAfter);
         // A finished keyframe bake says so (-2); a change leaves one not started (0).
         EXPECT_EQ(cursor(fx), row.runs == Runs::Keyframes ? -2.0F : 0.0F);

@@ -8,7 +8,8 @@ add_executable(bake_host_test
     ${CMAKE_CURRENT_LIST_DIR}/SmartTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DeleteKeysTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FreeTransformTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/FailureTest.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/FailureTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ScriptActionTest.cpp)
 target_link_libraries(bake_host_test PRIVATE host_core GTest::gmock GTest::gtest_main
                                              project_warnings)
 target_compile_definitions(bake_host_test PRIVATE

@@ -196,6 +196,30 @@ TEST_F(ObjectModel, ShapesAndEasesRoundTrip) {
         "true,5,40,6,50");
 }
 
+// One ease per dimension: a spatial property (a position, an effect's point) has one, the
+// scale three; an array of another length is refused and changes nothing.
+TEST_F(ObjectModel, EasesHaveOneEntryPerDimension) {
+    EXPECT_EQ(Value("l = app.project.activeItem.layer(1); s = l.scale;"
+                    "s.setValueAtTime(1, [50, 50, 50]);"
+                    "s.setTemporalEaseAtKey(1, [new KeyframeEase(1, 20), new KeyframeEase(2, 30),"
+                    "  new KeyframeEase(3, 40)]);"
+                    "e = s.keyOutTemporalEase(1); [e.length, e[0].speed, e[2].influence]"),
+              "3,1,40");
+    for (const char* wrong :
+         {"s = app.project.activeItem.layer(1).scale; s.setValueAtTime(1, [50, 50, 50]);"
+          "s.setTemporalEaseAtKey(1, [new KeyframeEase(9, 20)], [new KeyframeEase(9, 20)]);",
+          "p = app.project.activeItem.layer(1).position; p.setValueAtTime(1, [1, 2, 3]);"
+          "p.setTemporalEaseAtKey(1, [new KeyframeEase(9, 20), new KeyframeEase(9, 20)]);",
+          "p = app.project.activeItem.layer(1).position; p.setValueAtTime(1, [1, 2, 3]);"
+          "p.setTemporalEaseAtKey(1, [new KeyframeEase(9, 20)], [new KeyframeEase(9, 0)]);"}) {
+        SCOPED_TRACE(wrong);
+        EXPECT_EQ(Execute(wrong).err, ScriptEngine::kScriptFailed);
+    }
+    EXPECT_EQ(solid.transform.scale.keys[0].in_ease[0].speed, 1);
+    EXPECT_EQ(solid.transform.position.keys[0].in_ease[0].speed, 0);
+    EXPECT_EQ(Value("app.project.activeItem.layer(1).position.keyInTemporalEase(1).length"), "1");
+}
+
 TEST_F(ObjectModel, MaskGroupChangesReachTheMask) {
     Value("m = app.project.activeItem.layer(1).Masks.property(3); m.name = 'Mask 3*';"
           "m.maskMode = MaskMode.NONE; m.locked = true;");

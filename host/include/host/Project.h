@@ -7,6 +7,7 @@
 #include "Image.h"
 #include "Time.h"
 
+#include <array>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -47,9 +48,11 @@ struct KeyEase {
 };
 
 struct Keyframe {
+    // One ease per dimension of the value; a spatial or one-dimensional property uses the first.
+    using Eases = std::array<KeyEase, 3>;
     Time time; // layer time
     Value value;
-    KeyEase in_ease, out_ease;
+    Eases in_ease, out_ease;
 };
 
 // A property with a static value, keyframes (sorted by time, at most one per time), an

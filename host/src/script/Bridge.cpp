@@ -1139,33 +1139,6 @@ duk_ret_t KeyValue(duk_context* ctx) {
     return 1;
 }
 
-// keyEase(id, k, in): [speed, influence] of the key's in or out ease. The host keeps one ease
-// per key, whatever the number of dimensions.
-duk_ret_t KeyEaseOf(duk_context* ctx) {
-    Session& s = SessionOf(ctx);
-    Node& n = PropArg(ctx, s);
-    const Keyframe& key = KeyArg(ctx, n, 1);
-    const KeyEase& e = BoolArg(ctx, 2) ? key.in_ease : key.out_ease;
-    PushNumbers(ctx, {e.speed, e.influence});
-    return 1;
-}
-
-duk_ret_t SetKeyEase(duk_context* ctx) {
-    Session& s = SessionOf(ctx);
-    Node& n = PropArg(ctx, s);
-    Keyframe& key = KeyArg(ctx, n, 1);
-    const KeyEase in{NumberArg(ctx, 2), NumberArg(ctx, 3)};
-    const KeyEase out{NumberArg(ctx, 4), NumberArg(ctx, 5)};
-    for (const KeyEase& e : {in, out}) {
-        if (e.influence < 0.1 || e.influence > 100) {
-            Throw(ctx, "ease influence out of range", DUK_ERR_RANGE_ERROR);
-        }
-    }
-    key.in_ease = in;
-    key.out_ease = out;
-    return 0;
-}
-
 duk_ret_t AddNull(duk_context* ctx) {
     Session& s = SessionOf(ctx);
     Node& n = NodeArg(ctx, s, 0, NodeKind::Item);
@@ -1256,7 +1229,6 @@ constexpr NativeEntry kNatives[] = {
     {"setValue", &SetValue, 2}, {"setValueAtTime", &SetValueAtTime, 3},
     {"addKey", &AddKey, 2},     {"removeKey", &RemoveKey, 2},
     {"keyTime", &KeyTime, 2},   {"keyValue", &KeyValue, 2},
-    {"keyEase", &KeyEaseOf, 3}, {"setKeyEase", &SetKeyEase, 6},
     {"addNull", &AddNull, 1},   {"move", &Move, 3},
     {"dialog", &ShowDialog, 2}, {"undo", &Undo, 2},
 };
@@ -1275,6 +1247,7 @@ void PushBridge(duk_context* ctx, Session& session) {
         duk_put_prop_string(ctx, -2, e.name);
     }
     AddCreationNatives(ctx);
+    AddEaseNatives(ctx);
 }
 
 } // namespace host::script

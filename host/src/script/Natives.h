@@ -40,5 +40,7 @@ Node MaskPathNode(Mask& mask);
 // Adds the native functions of Creation.cpp (solids, masks and effects that a script adds, the
 // list of installed effects) to the bridge object on top of the stack.
 void AddCreationNatives(duk_context* ctx);
+// Adds the native functions of Eases.cpp (the temporal eases of keyframes).
+void AddEaseNatives(duk_context* ctx);
 
 } // namespace host::script

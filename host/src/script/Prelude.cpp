@@ -21,7 +21,8 @@
 //   Masks (MaskPropertyGroup): name, maskShape = property(1), maskMode (MaskMode.*), locked.
 //   Properties: name, matchName, value, setValue (an error on a property with keyframes),
 //     valueAtTime(t, preExpression), setValueAtTime, numKeys, keyTime, keyValue, addKey,
-//     removeKey, keyInTemporalEase, keyOutTemporalEase, setTemporalEaseAtKey, selected,
+//     removeKey, keyInTemporalEase, keyOutTemporalEase, setTemporalEaseAtKey (arrays of one
+//     KeyframeEase per dimension; one for spatial properties, see Eases.cpp), selected,
 //     expression (setting a text with a syntax error throws; the text stays, disabled),
 //     expressionEnabled, expressionError (the error of the last evaluation, "" when none),
 //     canVaryOverTime, isTimeVarying.
@@ -200,11 +201,16 @@ const char* const kPrelude = R"js((function (H, G) {
         }
         return v;
     }
-    function ease(e) { return [new KeyframeEase(e[0], e[1])]; }
-    function firstEase(list) {
-        var e = (list instanceof Array) ? list[0] : list;
-        if (e === null || typeof e !== 'object') { throw new TypeError('a KeyframeEase was expected'); }
-        return e;
+    // Eases travel as [[speed, influence], ...], one pair per dimension.
+    function eases(pairs) {
+        return pairs.map(function (p) { return new KeyframeEase(p[0], p[1]); });
+    }
+    function pairs(list) {
+        if (!(list instanceof Array)) { throw new TypeError('an array of KeyframeEase was expected'); }
+        return list.map(function (e) {
+            if (e === null || typeof e !== 'object') { throw new TypeError('a KeyframeEase was expected'); }
+            return [e.speed, e.influence];
+        });
     }
     ['numKeys', 'canVaryOverTime', 'expressionError'].forEach(function (n) { attr(Property, n); });
     ['selected', 'expression', 'expressionEnabled'].forEach(function (n) { attr(Property, n, n, true); });
@@ -227,12 +233,10 @@ const char* const kPrelude = R"js((function (H, G) {
         removeKey: function (k) { H.removeKey(this._id, k); },
         keyTime: function (k) { return H.keyTime(this._id, k); },
         keyValue: function (k) { return fromHost(H.keyValue(this._id, k)); },
-        keyInTemporalEase: function (k) { return ease(H.keyEase(this._id, k, true)); },
-        keyOutTemporalEase: function (k) { return ease(H.keyEase(this._id, k, false)); },
+        keyInTemporalEase: function (k) { return eases(H.keyEase(this._id, k, true)); },
+        keyOutTemporalEase: function (k) { return eases(H.keyEase(this._id, k, false)); },
         setTemporalEaseAtKey: function (k, inEase, outEase) {
-            var i = firstEase(inEase);
-            var o = outEase === undefined ? i : firstEase(outEase);
-            H.setKeyEase(this._id, k, i.speed, i.influence, o.speed, o.influence);
+            H.setKeyEase(this._id, k, pairs(inEase), pairs(outEase === undefined ? inEase : outEase));
         }
     };
     for (var m in methods) { hide(Property.prototype, m, methods[m]); }
