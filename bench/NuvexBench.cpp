@@ -99,8 +99,14 @@ struct Scene {
     }
 };
 
+// Arg 1: the texts written; arg 0: an empty instance name, so the same walk shows and hides but
+// writes nothing (the host's share of the calls alone).
 void BM_ApplyExpressions(benchmark::State& state) {
     static Scene scene; // one host per process
+    const std::string name = maskEffectName;
+    if (state.range(0) == 0) {
+        maskEffectName.clear();
+    }
     PF_Err err = PF_Err_NONE;
     double seconds = 0;
     scene.host.on_command = [&](host::EffectInstance*, PF_Cmd, void*) {
@@ -117,12 +123,13 @@ void BM_ApplyExpressions(benchmark::State& state) {
         state.SetIterationTime(seconds);
     }
     scene.host.on_command = nullptr;
+    maskEffectName = name;
     if (!scene.host.leftObtained().empty() || !scene.host.violations().empty()) {
         state.SkipWithError("handles left obtained or misused");
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * TotalBytes()));
 }
-BENCHMARK(BM_ApplyExpressions)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ApplyExpressions)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The console output (coloured on a terminal only), with each benchmark's real time per
 // iteration kept for the ratios: the mean when repetitions are asked for.
@@ -135,7 +142,9 @@ public:
             const bool single = run.run_type == Run::RT_Iteration;
             const bool mean = run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean";
             if (!run.error_occurred && (single || mean)) {
-                const std::string& name = run.run_name.function_name;
+                const std::string& args = run.run_name.args;
+                const std::string name =
+                    run.run_name.function_name + (args.empty() ? "" : "/" + args);
                 if (mean || seconds.count(name) == 0) {
                     seconds[name] = run.GetAdjustedRealTime();
                 }
@@ -162,9 +171,13 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::printf("text: %zu bytes in 200 expressions; memcpy %.3f ms\n", TotalBytes(), copy->second);
-    for (const char* name : {"BM_Compose", "BM_ApplyExpressions"}) {
-        if (const auto it = s.find(name); it != s.end()) {
-            std::printf("%s %.3f ms, / memcpy = %.2f\n", name + 3, it->second,
+    const std::pair<const char*, const char*> rows[] = {
+        {"BM_Compose", "composing the texts"},
+        {"BM_ApplyExpressions/1", "ApplyExpressions through the host"},
+        {"BM_ApplyExpressions/0", "the same walk writing no text"}};
+    for (const auto& [key, label] : rows) {
+        if (const auto it = s.find(key); it != s.end()) {
+            std::printf("%s: %.3f ms, / memcpy = %.2f\n", label, it->second,
                         it->second / copy->second);
         }
     }

@@ -1,8 +1,9 @@
 // The mask effect's render of a 3840 x 2160 8-bit frame with a closed 100-vertex mask drawn in
-// "Vertices & Tangents" mode, against the bare layer copy of the same frame. Render's time is
-// the effect's own (the host's preparation of the call is left out); the copy is the host's
-// PF_COPY routine from an input prepared as for a render into the same output. Prints both and
-// their ratio.
+// "Vertices & Tangents" mode ("Show 2D mask" Always), and with the outline off (Never), against
+// the bare layer copy of the same frame. Render's time is the effect's own (the host's
+// preparation of the call is left out); the copy is the host's PF_COPY routine from an input
+// prepared as for a render into the same output. Prints the times and the ratios, and the
+// resident memory after 1,000 renders against the memory before them.
 #include "host/Host.h"
 
 #include <benchmark/benchmark.h>
@@ -94,6 +95,53 @@ void BM_Render(benchmark::State& state) {
 }
 BENCHMARK(BM_Render)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+void BM_RenderOutlineOff(benchmark::State& state) {
+    Scene& s = TheScene();
+    PF_EffectWorld world = s.output.world();
+    s.fx->params[306].stream.value.one_d = 3; // Never
+    for (auto _ : state) {
+        const PF_Err err =
+            s.host.sendCommand(*s.fx->module, s.fx, PF_Cmd_RENDER, nullptr, &world, nullptr);
+        if (err != PF_Err_NONE) {
+            state.SkipWithError("render failed");
+            break;
+        }
+        state.SetIterationTime(s.host.lastEntrySeconds());
+    }
+    s.fx->params[306].stream.value.one_d = 2;
+}
+BENCHMARK(BM_RenderOutlineOff)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+std::size_t ResidentBytes() {
+    long pages = 0;
+    long resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) {
+            resident = 0;
+        }
+        std::fclose(f);
+    }
+    return static_cast<std::size_t>(resident) * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
+
+// Resident memory after 1,000 renders against the memory after the first: the growth in percent.
+void BM_RenderMemory(benchmark::State& state) {
+    Scene& s = TheScene();
+    PF_EffectWorld world = s.output.world();
+    for (auto _ : state) {
+        (void)s.host.sendCommand(*s.fx->module, s.fx, PF_Cmd_RENDER, nullptr, &world, nullptr);
+        const std::size_t start = ResidentBytes();
+        for (int i = 0; i < 1000; ++i) {
+            (void)s.host.sendCommand(*s.fx->module, s.fx, PF_Cmd_RENDER, nullptr, &world, nullptr);
+        }
+        const std::size_t end = ResidentBytes();
+        state.counters["growth_pct"] = 100.0 *
+                                       (static_cast<double>(end) - static_cast<double>(start)) /
+                                       static_cast<double>(start);
+    }
+}
+BENCHMARK(BM_RenderMemory)->Iterations(1)->Unit(benchmark::kSecond);
+
 void BM_LayerCopy(benchmark::State& state) {
     Scene& s = TheScene();
     PF_EffectWorld world = s.output.world();
@@ -143,11 +191,14 @@ int main(int argc, char** argv) {
     Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const auto render = reporter.seconds.find("BM_Render");
     const auto copy = reporter.seconds.find("BM_LayerCopy");
-    if (render != reporter.seconds.end() && copy != reporter.seconds.end() && copy->second > 0) {
-        std::printf("render %.3f ms, layer copy %.3f ms, render / copy = %.2f\n", render->second,
-                    copy->second, render->second / copy->second);
+    for (const char* name : {"BM_Render", "BM_RenderOutlineOff"}) {
+        const auto render = reporter.seconds.find(name);
+        if (render != reporter.seconds.end() && copy != reporter.seconds.end() &&
+            copy->second > 0) {
+            std::printf("%s %.3f ms, layer copy %.3f ms, ratio %.3f\n", name, render->second,
+                        copy->second, render->second / copy->second);
+        }
     }
     return 0;
 }

@@ -20,14 +20,6 @@ void bezier(A_FloatPoint& dest, const A_FloatPoint& p0, const A_FloatPoint& p1,
     lerp(dest, r0, r1, t);
 }
 
-float Linear_Interpolate(float a, float b, float t) {
-    // The outline truncates this to a pixel index, so which product is float and which double
-    // decides the pixel: a * (1 - t) in double, b * t in float, the sum in double.
-    const double head = static_cast<double>(a) * (1.0 - static_cast<double>(t));
-    const float tail = b * t;
-    return static_cast<float>(head + static_cast<double>(tail));
-}
-
 float VectorLength3(float x, float y, float z) {
     return std::hypotf(std::hypotf(x, y), z);
 }

@@ -132,16 +132,34 @@ void DrawLine(PF_PathVertex from, PF_PathVertex to, const PF_Pixel* colour, PF_E
         return;
     }
 
+    // One pass over the steps that can land inside; the world's box and pixel form are read once.
+    if (world->data == nullptr) {
+        return;
+    }
+    const A_long minX = std::max<A_long>(world->origin_x, 0);
+    const A_long minY = std::max<A_long>(world->origin_y, 0);
+    const A_long maxX = world->width;
+    const A_long maxY = world->height;
+    const bool deep = (world->world_flags & PF_WorldFlag_DEEP) != 0;
+    const std::ptrdiff_t pixelBytes = deep ? 8 : 4;
+    const PF_Pixel16 wide{Widen(colour->alpha), Widen(colour->red), Widen(colour->green),
+                          Widen(colour->blue)};
+    const void* pixel = deep ? static_cast<const void*>(&wide) : colour;
+    auto* const base = static_cast<A_u_char*>(world->data);
+    const std::ptrdiff_t rowbytes = world->rowbytes;
     for (std::int64_t step = 0; step < count; ++step) {
         // Whole numbers up to 2^24 are exact in float: the same i as a float counter from 0.
         const auto i = static_cast<float>(first + static_cast<double>(step));
         const float t = i / len;
         A_long px = 0;
         A_long py = 0;
-        if (PixelIndex(Linear_Interpolate(fx, tx, t), px) &&
-            PixelIndex(Linear_Interpolate(fy, ty, t), py)) {
-            SetPixel(world, px, py, colour);
+        if (!PixelIndex(Linear_Interpolate(fx, tx, t), px) ||
+            !PixelIndex(Linear_Interpolate(fy, ty, t), py) || px < minX || px >= maxX ||
+            py < minY || py >= maxY) {
+            continue;
         }
+        std::memcpy(base + py * rowbytes + px * pixelBytes, pixel,
+                    static_cast<std::size_t>(pixelBytes));
     }
 }
 

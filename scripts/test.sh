@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test in each preset of ${PRESETS:-default asan},
-# after the formatting check; clang-tidy runs on the default build. Stops at the first failure.
+# Builds everything and runs every test in each preset of ${PRESETS:-default asan tsan},
+# after the formatting check; clang-tidy runs on the default build. The tsan preset builds and
+# runs the host and companion tests only. Stops at the first failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,7 +12,7 @@ jobs=$(nproc)
 echo "=== lint ==="
 scripts/lint.sh
 
-for preset in ${PRESETS:-default asan}; do
+for preset in ${PRESETS:-default asan tsan}; do
     echo "=== preset ${preset}: configure ==="
     cmake --preset "$preset"
     echo "=== preset ${preset}: build ==="

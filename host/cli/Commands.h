@@ -6,6 +6,7 @@
 
 int RunInfo(const std::vector<std::string>& args);
 int RunLoop(const std::vector<std::string>& args);
+int RunNuvex(const std::vector<std::string>& args);
 int RunMenu(const std::vector<std::string>& args);
 int RunRender(const std::vector<std::string>& args);
 int RunScript(const std::vector<std::string>& args);

@@ -22,6 +22,9 @@ const std::map<std::string, std::pair<Command, const char*>>& Commands() {
         {"menu",
          {&RunMenu, "menu <general plug-in module>... --choose <menu item> [--effect <module>]   "
                     "choose a menu item by name and show what the command made"}},
+        {"nuvex",
+         {&RunNuvex, "nuvex <Mask_Velmora module> <Mask_Nuvex module> [options]   Mask_Nuvex "
+                     "following the mask effect's path on a sample project"}},
         {"render",
          {&RunRender, "render <effect module> [options]   render a frame of the mask effect "
                       "to a PNG (render --help for options)"}},

@@ -155,7 +155,8 @@ void FillInData(Host& host, EffectModule& module, EffectInstance* instance,
 }
 
 void BuildParams(Host& host, EffectInstance& instance, const PF_InData& in_data,
-                 const RenderOptions* render, std::vector<PF_ParamDef>& defs, Image& input) {
+                 const RenderOptions* render, bool pixels, std::vector<PF_ParamDef>& defs,
+                 Image& input) {
     const Time t{in_data.current_time, in_data.time_scale};
     defs.clear();
     // The values after the parameters' expressions.
@@ -169,11 +170,25 @@ void BuildParams(Host& host, EffectInstance& instance, const PF_InData& in_data,
     // The input layer at the render's resolution and depth (nearest pixel).
     const int w = static_cast<int>((layer.source.width() + dx - 1) / dx);
     const int h = static_cast<int>((layer.source.height() + dy - 1) / dy);
-    input = Image(w, h, deep);
-    PF_EffectWorld iw = input.world();
-    SampleWorld(instance.layer->source.world(), dx, dy, iw);
+    if (pixels) {
+        input = Image(w, h, deep);
+        PF_EffectWorld iw = input.world();
+        SampleWorld(instance.layer->source.world(), dx, dy, iw);
+    }
     if (!defs.empty()) {
-        defs[0].u.ld = input.world();
+        if (pixels) {
+            defs[0].u.ld = input.world();
+        } else {
+            // Other commands see the input's size, not its pixels (nothing is copied for them).
+            PF_LayerDef& ld = defs[0].u.ld;
+            ld = PF_LayerDef{};
+            ld.width = w;
+            ld.height = h;
+            ld.rowbytes = w * (deep ? 8 : 4);
+            ld.world_flags = deep ? PF_WorldFlag_DEEP : 0;
+            ld.extent_hint = PF_Rect{0, 0, w, h};
+            ld.pix_aspect_ratio = A_Ratio{1, 1};
+        }
     }
     // Point values reach a downsampled render in its own pixels.
     for (PF_ParamDef& d : defs) {

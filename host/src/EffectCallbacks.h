@@ -10,8 +10,10 @@ namespace host {
 
 void FillInData(Host& host, EffectModule& module, EffectInstance* instance,
                 const RenderOptions* render, PF_InData& in_data);
-// defs[i] is parameter i at the call's time; defs[0].u.ld views input (the layer's pixels).
+// defs[i] is parameter i at the call's time; defs[0].u.ld views input (the layer's pixels) when
+// the command takes pixels, else it has the input's size and no pixels.
 void BuildParams(Host& host, EffectInstance& instance, const PF_InData& in_data,
-                 const RenderOptions* render, std::vector<PF_ParamDef>& defs, Image& input);
+                 const RenderOptions* render, bool pixels, std::vector<PF_ParamDef>& defs,
+                 Image& input);
 
 } // namespace host

@@ -2,40 +2,58 @@
 
 namespace host {
 
+int& Faults::counter(const char* name) {
+    if (auto it = seen_at_.find(name); it != seen_at_.end()) {
+        return *it->second;
+    }
+    int& count = seen_[name]; // map nodes stay where they are
+    seen_at_.emplace(name, &count);
+    return count;
+}
+
 void Faults::failCall(const std::string& name, int occurrence, A_Err err) {
-    by_name_[{name, callsOf(name) + occurrence}] = err;
+    by_name_.push_back(ByName{name, callsOf(name) + occurrence, err, false});
 }
 
 void Faults::failCallAfterWork(const std::string& name, int occurrence, A_Err err) {
-    after_by_name_[{name, callsOf(name) + occurrence}] = err;
+    by_name_.push_back(ByName{name, callsOf(name) + occurrence, err, true});
 }
 
 void Faults::clear() {
     by_number_.clear();
     by_name_.clear();
-    after_by_name_.clear();
     fail_from_ = LONG_MAX;
     fail_from_err_ = A_Err_NONE;
 }
 
 Faults::Verdict Faults::enter(const char* name) {
     ++calls_;
-    const int occurrence = ++seen_[name];
+    const int occurrence = ++counter(name);
     if (recording_) {
         record_.push_back(name);
     }
     Verdict v;
+    if (!armed()) {
+        return v;
+    }
     if (calls_ >= fail_from_) {
         v.before = fail_from_err_;
-    } else if (auto it = by_number_.find(calls_); it != by_number_.end()) {
+        return v;
+    }
+    if (auto it = by_number_.find(calls_); it != by_number_.end()) {
         v.before = it->second;
         by_number_.erase(it);
-    } else if (auto it2 = by_name_.find({name, occurrence}); it2 != by_name_.end()) {
-        v.before = it2->second;
-        by_name_.erase(it2);
-    } else if (auto it3 = after_by_name_.find({name, occurrence}); it3 != after_by_name_.end()) {
-        v.after = it3->second;
-        after_by_name_.erase(it3);
+        return v;
+    }
+    // A fault that fails the call comes before one that lets it work first.
+    for (bool after : {false, true}) {
+        for (auto it = by_name_.begin(); it != by_name_.end(); ++it) {
+            if (it->after == after && it->occurrence == occurrence && it->name == name) {
+                (after ? v.after : v.before) = it->err;
+                by_name_.erase(it);
+                return v;
+            }
+        }
     }
     return v;
 }

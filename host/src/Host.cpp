@@ -141,6 +141,8 @@ EffectInstance& Host::applyEffect(Layer& layer, EffectModule& module) {
 }
 
 void Host::removeEffect(EffectInstance& instance) {
+    instance.removed = true; // from set-down on, its sequence data is no longer held
+    handles_.setOwner(instance.sequence_data, nullptr);
     sendCommand(*instance.module, &instance, PF_Cmd_SEQUENCE_SETDOWN);
     Layer& layer = *instance.layer;
     for (auto it = layer.effects.begin(); it != layer.effects.end(); ++it) {
@@ -173,7 +175,7 @@ PF_Err Host::sendCommand(EffectModule& module, EffectInstance* instance, PF_Cmd 
     std::vector<PF_ParamDef*> params;
     Image input;
     if (instance != nullptr) {
-        BuildParams(*this, *instance, in_data, render, defs, input);
+        BuildParams(*this, *instance, in_data, render, cmd == PF_Cmd_RENDER, defs, input);
         for (auto& d : defs) {
             params.push_back(&d);
         }
@@ -211,8 +213,12 @@ PF_Err Host::sendCommand(EffectModule& module, EffectInstance* instance, PF_Cmd 
     default:
         break;
     }
-    if (instance != nullptr) {
+    if (instance != nullptr && instance->sequence_data != out_data.sequence_data) {
+        handles_.setOwner(instance->sequence_data, nullptr);
         instance->sequence_data = out_data.sequence_data;
+    }
+    if (instance != nullptr && !instance->removed) {
+        handles_.setOwner(instance->sequence_data, instance);
     }
     if ((out_data.out_flags & PF_OutFlag_DISPLAY_ERROR_MESSAGE) && cmd != PF_Cmd_ABOUT) {
         records_.messages.emplace_back(MessageText(out_data));
@@ -290,25 +296,17 @@ EffectModule* Host::moduleFor(PF_ProgPtr effect_ref) {
 }
 
 std::vector<std::string> Host::leftObtained() const {
+    return leftObtained(nullptr);
+}
+
+std::vector<std::string> Host::leftObtained(const std::thread::id* thread) const {
     std::vector<std::string> out;
-    for (const Tracked* t : handles_.live()) {
-        if (t->kind == HandleKind::PfHandle) {
-            bool owned_by_instance = false;
-            for (const auto& item : project_.items) {
-                if (!item->comp)
-                    continue;
-                for (const auto& layer : item->comp->layers) {
-                    for (const auto& fx : layer->effects) {
-                        owned_by_instance |= (fx->sequence_data == &t->pf->block);
-                    }
-                }
-            }
-            if (owned_by_instance)
-                continue;
-        }
+    // Sequence data held by a live instance is in another list, not looked at here.
+    for (const Tracked* t : handles_.unowned()) {
         out.push_back(std::string(kindName(t->kind)) + " from " + t->origin);
     }
-    for (const auto& [key, count] : suites_.outstandingByKey()) {
+    for (const auto& [key, count] :
+         thread ? suites_.outstandingByKey(*thread) : suites_.outstandingByKey()) {
         out.push_back("suite \"" + key.first + "\" " + std::to_string(key.second) + " acquired " +
                       std::to_string(count) + " more time(s) than released");
     }
@@ -320,13 +318,16 @@ std::vector<std::string> Host::leftObtained() const {
 
 std::vector<std::string> Host::violations() const {
     std::vector<std::string> out = handles_.violations();
-    out.insert(out.end(), suites_.violations().begin(), suites_.violations().end());
+    const std::vector<std::string> suites = suites_.violations();
+    out.insert(out.end(), suites.begin(), suites.end());
     out.insert(out.end(), after_call_problems_.begin(), after_call_problems_.end());
     return out;
 }
 
 void Host::checkAfterCall(const char* what) {
-    for (const std::string& left : leftObtained()) {
+    // Suites that other threads (a render thread) hold are theirs, not this call's.
+    const std::thread::id self = std::this_thread::get_id();
+    for (const std::string& left : leftObtained(&self)) {
         after_call_problems_.push_back(std::string("after ") + what + ": " + left +
                                        " left obtained");
     }

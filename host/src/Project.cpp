@@ -100,8 +100,13 @@ void Stream::setValueAt(const Time& t, const Value& v) {
 }
 
 int Layer::index() const {
-    for (std::size_t i = 0; i < comp->layers.size(); ++i) {
-        if (comp->layers[i].get() == this) {
+    const auto& layers = comp->layers;
+    if (place < layers.size() && layers[place].get() == this) {
+        return static_cast<int>(place);
+    }
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        if (layers[i].get() == this) {
+            place = i;
             return static_cast<int>(i);
         }
     }
@@ -141,6 +146,10 @@ Comp& Project::addComp(const std::string& name, int width, int height, double fp
     comp.work_start = Time{0, duration.scale};
     comp.work_duration = duration;
     comp.current_time = Time{0, duration.scale};
+    made_items_.insert(item.get());
+    made_comps_.insert(&comp);
+    by_id_[item->id] = item.get();
+    item->place = items.size();
     items.push_back(std::move(item));
     if (active == nullptr) {
         active = items.back().get();
@@ -153,6 +162,9 @@ Item& Project::addFolder(const std::string& name) {
     item->id = nextItemId();
     item->type = AEGP_ItemType_FOLDER;
     item->name = name;
+    made_items_.insert(item.get());
+    by_id_[item->id] = item.get();
+    item->place = items.size();
     items.push_back(std::move(item));
     return *items.back();
 }
@@ -209,6 +221,7 @@ Layer& Project::addLayer(Comp& comp, const std::string& name, LayerKind kind) {
         layer->zoom.value.one_d = 1866.6667;
     }
     InitTransform(*layer);
+    made_layers_.insert(layer.get());
     // New layers go on top, as the host adds them.
     comp.layers.insert(comp.layers.begin(), std::move(layer));
     return *comp.layers.front();
@@ -243,16 +256,26 @@ bool Project::contains(const Item* item) const {
     return findItem(item) != nullptr;
 }
 
+// An object the project did not make itself (a test may add one by hand) is searched for.
 Item* Project::findItem(const void* item) const {
-    for (const auto& it : items) {
-        if (it.get() == item) {
-            return it.get();
+    const Item* it = static_cast<const Item*>(item);
+    if (made_items_.count(item) != 0 && it->place < items.size() && items[it->place].get() == it) {
+        return items[it->place].get();
+    }
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (items[i].get() == it) {
+            it->place = i;
+            return items[i].get();
         }
     }
     return nullptr;
 }
 
 Comp* Project::findComp(const void* comp) const {
+    if (made_comps_.count(comp) != 0) {
+        Comp* c = const_cast<Comp*>(static_cast<const Comp*>(comp));
+        return findItem(c->item) != nullptr ? c : nullptr;
+    }
     for (const auto& it : items) {
         if (it->comp && it->comp.get() == comp) {
             return it->comp.get();
@@ -262,6 +285,10 @@ Comp* Project::findComp(const void* comp) const {
 }
 
 Layer* Project::findLayer(const void* layer) const {
+    if (made_layers_.count(layer) != 0) {
+        Layer* l = const_cast<Layer*>(static_cast<const Layer*>(layer));
+        return findComp(l->comp) != nullptr && l->index() >= 0 ? l : nullptr;
+    }
     for (const auto& it : items) {
         if (!it->comp) {
             continue;
@@ -276,9 +303,14 @@ Layer* Project::findLayer(const void* layer) const {
 }
 
 Item* Project::itemById(A_long id) const {
-    for (const auto& it : items) {
-        if (it->id == id) {
-            return it.get();
+    auto it = by_id_.find(id);
+    if (it != by_id_.end() && it->second->id == id && findItem(it->second) != nullptr) {
+        return it->second;
+    }
+    // An id changed by hand after the item was made.
+    for (const auto& item : items) {
+        if (item->id == id) {
+            return item.get();
         }
     }
     return nullptr;

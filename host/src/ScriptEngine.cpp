@@ -6,12 +6,13 @@
 #include <cstring>
 #include <stdexcept>
 
+using host::script::Budget;
 using host::script::Session;
 
 // Called by the engine every so many instructions (DUK_USE_EXEC_TIMEOUT_CHECK). Once it has said
 // yes it keeps saying so, so that the error cannot be caught by the script and ignored.
 extern "C" duk_bool_t velmora_duk_exec_timeout(void* udata) {
-    return static_cast<Session*>(udata)->outOfTime() ? 1 : 0;
+    return static_cast<Budget*>(udata)->outOfTime() ? 1 : 0;
 }
 
 namespace host {
@@ -19,13 +20,13 @@ namespace host {
 namespace {
 
 void* Alloc(void* udata, duk_size_t size) {
-    return static_cast<Session*>(udata)->allocate(size);
+    return static_cast<Budget*>(udata)->allocate(size);
 }
 void* Realloc(void* udata, void* block, duk_size_t size) {
-    return static_cast<Session*>(udata)->reallocate(block, size);
+    return static_cast<Budget*>(udata)->reallocate(block, size);
 }
 void Free(void* udata, void* block) {
-    static_cast<Session*>(udata)->release(block);
+    static_cast<Budget*>(udata)->release(block);
 }
 
 struct EngineFailure : std::runtime_error {
@@ -108,8 +109,31 @@ bool ResultText(duk_context* ctx, std::string& text) {
     return true;
 }
 
-// Runs the prelude and then the script; the script's last value stays on the stack.
-A_Err Run(duk_context* ctx, Session& session, const std::string& text, std::string* result,
+constexpr const char* kPreludeKey = "\xFF"
+                                    "prelude";
+
+// Starts the object model in ctx's global environment from the prelude's compiled form.
+bool StartPrelude(duk_context* ctx, Session& session, std::string& problem) {
+    duk_push_heap_stash(ctx);
+    duk_get_prop_string(ctx, -1, kPreludeKey);
+    duk_remove(ctx, -2);
+    duk_load_function(ctx);
+    if (duk_pcall(ctx, 0) != 0) {
+        problem = Describe(ctx, &ErrorText, "error");
+        return false;
+    }
+    script::PushBridge(ctx, session);
+    duk_push_global_object(ctx);
+    if (duk_pcall(ctx, 2) != 0) {
+        problem = Describe(ctx, &ErrorText, "error");
+        return false;
+    }
+    duk_pop(ctx);
+    return true;
+}
+
+// Runs the script in ctx; the script's last value stays on the stack.
+A_Err Run(duk_context* ctx, Budget& budget, const std::string& text, std::string* result,
           std::string* error, std::chrono::milliseconds limit) {
     auto failed = [&](std::string message) {
         if (error != nullptr) {
@@ -117,23 +141,11 @@ A_Err Run(duk_context* ctx, Session& session, const std::string& text, std::stri
         }
         return ScriptEngine::kScriptFailed;
     };
-
-    duk_push_string(ctx, "prelude");
-    if (duk_pcompile_string_filename(ctx, 0, script::kPrelude) != 0 || duk_pcall(ctx, 0) != 0) {
-        return failed("the script engine could not start: " + Describe(ctx, &ErrorText, "error"));
-    }
-    script::PushBridge(ctx, session);
-    duk_push_global_object(ctx);
-    if (duk_pcall(ctx, 2) != 0) {
-        return failed("the script engine could not start: " + Describe(ctx, &ErrorText, "error"));
-    }
-    duk_pop(ctx);
-
-    session.startClock(limit);
+    budget.startClock(limit);
     duk_push_string(ctx, "script");
     if (duk_pcompile_lstring_filename(ctx, 0, text.data(), text.size()) != 0 ||
         duk_pcall(ctx, 0) != 0) {
-        if (session.timedOut()) {
+        if (budget.timedOut()) {
             return failed("the script was stopped: it ran longer than " +
                           std::to_string(limit.count()) + " ms");
         }
@@ -151,25 +163,89 @@ A_Err Run(duk_context* ctx, Session& session, const std::string& text, std::stri
 
 } // namespace
 
-A_Err ScriptEngine::execute(const std::string& text, std::string* result, std::string* error) {
-    Session session(host_, kMemoryLimit);
-    duk_context* ctx = duk_create_heap(&Alloc, &Realloc, &Free, &session, &Fatal);
-    A_Err err = kScriptFailed;
-    if (ctx == nullptr) {
-        if (error != nullptr) {
-            *error = "the script engine could not start";
-        }
-    } else {
-        try {
-            err = Run(ctx, session, text, result, error, time_limit_);
+// One heap for the host's life: the built-ins are made and the prelude compiled once. Each run
+// gets a thread with a global environment of its own (fresh built-ins, the prelude started from
+// its compiled form), so nothing a script leaves behind is seen by the next run.
+struct ScriptEngine::Heap {
+    Budget budget{kMemoryLimit};
+    duk_context* ctx = nullptr;
+
+    Heap() = default;
+    Heap(const Heap&) = delete;
+    Heap& operator=(const Heap&) = delete;
+    ~Heap() {
+        if (ctx != nullptr) {
             duk_destroy_heap(ctx);
-        } catch (const std::exception& e) {
-            // After a fatal error the engine's state is unknown: its memory is left as it is.
-            if (error != nullptr) {
-                *error = std::string("the script engine failed: ") + e.what();
-            }
-            err = kScriptFailed;
         }
+    }
+
+    // False (and the reason) when the engine cannot start.
+    bool start(std::string& problem) {
+        ctx = duk_create_heap(&Alloc, &Realloc, &Free, &budget, &Fatal);
+        if (ctx == nullptr) {
+            problem = "out of memory";
+            return false;
+        }
+        duk_push_heap_stash(ctx);
+        duk_push_string(ctx, "prelude");
+        if (duk_pcompile_string_filename(ctx, 0, script::kPrelude) != 0) {
+            problem = Describe(ctx, &ErrorText, "error");
+            duk_pop(ctx);
+            return false;
+        }
+        duk_dump_function(ctx);
+        duk_put_prop_string(ctx, -2, kPreludeKey);
+        duk_pop(ctx);
+        return true;
+    }
+};
+
+ScriptEngine::ScriptEngine(Host& host) : host_(host) {}
+ScriptEngine::~ScriptEngine() = default;
+
+A_Err ScriptEngine::execute(const std::string& text, std::string* result, std::string* error) {
+    Session session(host_);
+    A_Err err = kScriptFailed;
+    auto fail = [&](const std::string& message) {
+        if (error != nullptr) {
+            *error = message;
+        }
+    };
+    try {
+        std::string problem;
+        if (!heap_) {
+            auto heap = std::make_unique<Heap>();
+            if (heap->start(problem)) {
+                heap_ = std::move(heap);
+            } else {
+                fail("the script engine could not start: " + problem);
+            }
+        }
+        if (heap_) {
+            duk_context* ctx = heap_->ctx;
+            duk_push_thread_new_globalenv(ctx);
+            duk_context* run = duk_get_context(ctx, -1);
+            script::UseSession(run, session);
+            if (StartPrelude(run, session, problem)) {
+                err = Run(run, heap_->budget, text, result, error, time_limit_);
+            } else {
+                fail("the script engine could not start: " + problem);
+            }
+            heap_->budget.stopClock();
+            duk_set_top(ctx, 0);
+            // The run's objects point at each other (prototypes, constructors): reference counts
+            // alone would keep them, and the heap would grow from run to run.
+            duk_gc(ctx, 0);
+        }
+    } catch (const std::exception& e) {
+        // After a fatal error the engine's state is unknown: its memory is left as it is, and
+        // the next run starts a new engine.
+        fail(std::string("the script engine failed: ") + e.what());
+        if (heap_) {
+            heap_->ctx = nullptr;
+            heap_.reset();
+        }
+        err = kScriptFailed;
     }
     // A group the script opened with app.beginUndoGroup ends with the script.
     host_.records().open_undo_groups -= session.open_undo_groups;

@@ -44,6 +44,7 @@ set_target_properties(host_duktape PROPERTIES POSITION_INDEPENDENT_CODE ON)
 target_sources(host_core PRIVATE
     $<TARGET_OBJECTS:host_duktape>
     ${CMAKE_CURRENT_LIST_DIR}/script/Bridge.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/script/Budget.cpp
     ${CMAKE_CURRENT_LIST_DIR}/script/Eases.cpp
     ${CMAKE_CURRENT_LIST_DIR}/script/Prelude.cpp
     ${CMAKE_CURRENT_LIST_DIR}/suites/Selection.cpp

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 namespace companion_test {
 namespace {
@@ -78,6 +79,86 @@ TEST_F(CompanionTest, RequestsFromAnotherThreadAreNeitherLostNorMispaired) {
     EXPECT_EQ(lost, 0);
     EXPECT_EQ(mispaired, 0);
     EXPECT_GE(h.records().undo_steps.size(), static_cast<std::size_t>(kRounds));
+}
+
+// Four render threads acquire "AEGP MV Suite" through the host's basic suite, ask for an update
+// and release it, as the mask effect's render does, while the main thread runs idle calls. A
+// suite that a render thread holds during an idle call is not that call's leak. Each thread's
+// last request is served by an idle call that began after it; after the drain nothing is left
+// pending.
+TEST_F(CompanionTest, FourRenderThreadsRequestThroughTheAcquiredSuiteDuringIdleCalls) {
+    constexpr int kThreads = 4;
+    constexpr int kRequests = 400;
+    constexpr auto kPatience = std::chrono::seconds(10);
+
+    host::Comp& comp = AddComp("Served");
+    AddInstances(comp, 1);
+    Activate(comp);
+
+    // Published by the main thread: idle calls begun and ended, scripts run by the ended ones.
+    std::atomic<long> idleBegun{0};
+    std::atomic<long> idleEnded{0};
+    std::atomic<int> scriptsRun{0};
+    std::atomic<int> running{kThreads};
+    std::atomic<int> failures{0};
+    std::atomic<int> lost{0};
+
+    SPBasicSuite* basic = h.basicSuite();
+    auto render = [&] {
+        auto request = [&] {
+            const void* table = nullptr;
+            if (basic->AcquireSuite(kAEGPMVSuite, 1, &table) != kSPNoError) {
+                ++failures;
+                return;
+            }
+            if (static_cast<const AEGP_MVSuite1*>(table)->RequestUpdate(1, 1, HandleOf(comp)) !=
+                A_Err_NONE) {
+                ++failures;
+            }
+            if (basic->ReleaseSuite(kAEGPMVSuite, 1) != kSPNoError) {
+                ++failures;
+            }
+        };
+        for (int i = 0; i < kRequests; ++i) {
+            request();
+        }
+        const int before = scriptsRun.load();
+        request();
+        const long begunBefore = idleBegun.load();
+        const auto deadline = std::chrono::steady_clock::now() + kPatience;
+        while (idleEnded.load() <= begunBefore && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::yield();
+        }
+        lost += scriptsRun.load() > before ? 0 : 1;
+        --running;
+    };
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back(render);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + kThreads * kPatience;
+    while (running.load() > 0 && std::chrono::steady_clock::now() < deadline) {
+        ++idleBegun;
+        EXPECT_EQ(h.general().idle(), A_Err_NONE);
+        scriptsRun = Scripts();
+        ++idleEnded;
+    }
+    for (std::thread& t : threads) {
+        t.join();
+    }
+
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(lost.load(), 0);
+    EXPECT_EQ(h.suites().outstanding(), 0);
+    // The drain: idle calls until one runs no script; then nothing is pending.
+    int previous = -1;
+    for (int i = 0; i < 5 && Scripts() != previous; ++i) {
+        previous = Scripts();
+        EXPECT_EQ(h.general().idle(), A_Err_NONE);
+    }
+    const int drained = Scripts();
+    EXPECT_EQ(h.general().idle(), A_Err_NONE);
+    EXPECT_EQ(Scripts(), drained);
 }
 
 } // namespace

@@ -19,4 +19,4 @@ target_compile_definitions(companion_test PRIVATE
     MASK_VELMORA_WIN_PATH="$<TARGET_FILE:Mask_Velmora_win>")
 # The modules are loaded by path at run time, never linked.
 add_dependencies(companion_test Velmora_AEGP companion_probe_effect Mask_Velmora_win)
-gtest_discover_tests(companion_test)
+gtest_discover_tests(companion_test PROPERTIES LABELS companion)

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 using host::HandleKind;
@@ -69,6 +71,37 @@ TEST(Handles, DoubleReleaseWrongKindAndUnknownAreViolations) {
     ASSERT_EQ(v.size(), 3u);
     EXPECT_NE(v[0].find("stream handle given for effect"), std::string::npos) << v[0];
     EXPECT_NE(v[2].find("released twice"), std::string::npos) << v[2];
+}
+
+// Slots are given out again, so the table stays as small as the most handles live at once; a
+// handle whose slot now holds another is still caught by its generation, whatever kind it had.
+TEST(Handles, ReusedSlotsCatchStaleHandlesAndTheTableStaysSmall) {
+    Host h;
+    void* stale = host::HandleRegistry::handleOf(h.handles().issue(HandleKind::Stream, "first"));
+    ASSERT_TRUE(h.handles().release(stale, HandleKind::Stream, "release"));
+    std::vector<void*> held;
+    for (int i = 0; i < 10000; ++i) {
+        const HandleKind kind = i % 2 == 0 ? HandleKind::Stream : HandleKind::Effect;
+        void* handle = host::HandleRegistry::handleOf(h.handles().issue(kind, "churn"));
+        EXPECT_NE(handle, stale);
+        if (i % 1000 == 0) {
+            held.push_back(handle); // a few stay live throughout
+        } else {
+            ASSERT_TRUE(h.handles().release(handle, kind, "release"));
+        }
+    }
+    EXPECT_LT(h.handles().capacity(), 100u);
+    EXPECT_EQ(h.handles().liveTotal(), held.size());
+    EXPECT_EQ(h.handles().resolve(stale, HandleKind::Stream, "use"), nullptr);
+    EXPECT_FALSE(h.handles().release(stale, HandleKind::Stream, "dispose"));
+    EXPECT_NE(h.handles().resolve(held.back(), HandleKind::Stream, "use"), nullptr);
+    for (void* handle : held) {
+        EXPECT_TRUE(h.handles().release(handle, HandleKind::Stream, "release"));
+    }
+    const auto v = h.violations();
+    ASSERT_EQ(v.size(), 2u);
+    EXPECT_EQ(v[0], "use: stream used after its release");
+    EXPECT_EQ(v[1], "dispose: stream released twice");
 }
 
 TEST(Faults, FailByNumberAndByNameOnce) {

@@ -1,3 +1,3 @@
 add_executable(host_core_test ${CMAKE_CURRENT_LIST_DIR}/HostCoreTest.cpp)
 target_link_libraries(host_core_test PRIVATE host_core GTest::gtest_main project_warnings)
-gtest_discover_tests(host_core_test)
+gtest_discover_tests(host_core_test PROPERTIES LABELS host)

@@ -20,3 +20,11 @@ target_compile_definitions(mask_nuvex_test PRIVATE
 # The modules are loaded by path at run time, never linked.
 add_dependencies(mask_nuvex_test Mask_Nuvex Mask_Velmora_win Mask_Velmora_mac)
 gtest_discover_tests(mask_nuvex_test)
+
+# The command-line sample: Mask_Nuvex looks up Mask_Velmora on a five-vertex mask and sizes its
+# segment sliders to 5.
+add_test(NAME aehost_nuvex_sample
+    COMMAND aehost nuvex $<TARGET_FILE:Mask_Velmora_win> $<TARGET_FILE:Mask_Nuvex> --segment 2 3)
+set_tests_properties(aehost_nuvex_sample PROPERTIES
+    PASS_REGULAR_EXPRESSION "chose \"Mask 1\": error 0, 2 look-up script\\(s\\) run\n.*point 2: \"Segment for Point 2\" 3 \\(valid 0..5, slider 0..5\\).*shown controls among 2..603: 21\nleft obtained: none\nviolations: none"
+    FAIL_REGULAR_EXPRESSION "alert:")

@@ -101,7 +101,7 @@ TEST_P(SequenceRecord, SetdownDisposesTheRecordAndResetupMakesANewOne) {
     const PF_Handle original = fx.sequence_data;
     EXPECT_EQ(host.sendCommand(*fx.module, &fx, PF_Cmd_SEQUENCE_SETDOWN), PF_Err_NONE);
     EXPECT_EQ(fx.sequence_data, nullptr);
-    EXPECT_FALSE(Block(host, original).live);
+    EXPECT_EQ(host.handles().peek(original), nullptr); // no longer live
     EXPECT_EQ(host.sendCommand(*fx.module, &fx, PF_Cmd_SEQUENCE_SETDOWN), PF_Err_NONE);
 
     EXPECT_EQ(host.sendCommand(*fx.module, &fx, PF_Cmd_SEQUENCE_RESETUP), PF_Err_NONE);

@@ -8,6 +8,7 @@
 #include <climits>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -47,20 +48,33 @@ public:
     // Called at the start of every host call; name must outlive the Faults (a literal).
     Verdict enter(const char* name);
     // Counts a call that never fails (a check-in, say), so tests can see it was made.
-    void note(const char* name) { ++seen_[name]; }
+    void note(const char* name) { ++counter(name); }
     [[nodiscard]] long calls() const { return calls_; }
     [[nodiscard]] int callsOf(const std::string& name) const;
 
 private:
+    struct ByName {
+        std::string name;
+        int occurrence = 0;
+        A_Err err = A_Err_NONE;
+        bool after = false;
+    };
+    // The count of the name's calls. Names are counted by their text, but found by their address
+    // (the same literal), so counting a call allocates nothing once its name was seen.
+    int& counter(const char* name);
+    [[nodiscard]] bool armed() const {
+        return fail_from_ != LONG_MAX || !by_number_.empty() || !by_name_.empty();
+    }
+
     long calls_ = 0;
     long fail_from_ = LONG_MAX;
     A_Err fail_from_err_ = A_Err_NONE;
     bool recording_ = false;
     std::vector<const char*> record_;
     std::map<long, A_Err> by_number_;
-    std::map<std::string, int> seen_;
-    std::map<std::pair<std::string, int>, A_Err> by_name_;
-    std::map<std::pair<std::string, int>, A_Err> after_by_name_;
+    std::map<std::string, int, std::less<>> seen_;
+    std::unordered_map<const char*, int*> seen_at_;
+    std::vector<ByName> by_name_; // few at a time
 };
 
 } // namespace host

@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace host {
@@ -130,6 +131,8 @@ private:
     friend class GeneralPlugins; // pushes its hook calls onto calls_ like an effect command
 
     void installSuites();
+    // thread: only the suites that thread holds (null: every thread's).
+    [[nodiscard]] std::vector<std::string> leftObtained(const std::thread::id* thread) const;
 
     Project project_;
     HandleRegistry handles_;

@@ -12,6 +12,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -107,6 +109,7 @@ struct EffectInstance {
     std::vector<Param> params; // index = id; 0 is the input layer
     PF_Handle sequence_data = nullptr;
     AEGP_DynStreamFlags group_dyn_flags = 0;
+    bool removed = false; // taken off its layer (Host::removeEffect)
 };
 
 enum class LayerKind { AV, Null, Camera };
@@ -135,9 +138,12 @@ struct Layer {
     std::vector<std::unique_ptr<Mask>> removed_masks;
     std::vector<std::unique_ptr<EffectInstance>> removed_effects;
 
-    [[nodiscard]] int index() const; // 0-based place in its comp
+    [[nodiscard]] int index() const; // 0-based place in its comp, -1 when not in it
     [[nodiscard]] Time toLayerTime(const Time& compTime) const;
     [[nodiscard]] Time toCompTime(const Time& layerTime) const;
+
+    // Where index() found it last: checked first, searched again only when the layers moved.
+    mutable std::size_t place = 0;
 };
 
 // One selected thing: a layer, or a property of one.
@@ -171,7 +177,8 @@ struct Item {
     A_long id = 0;
     AEGP_ItemType type = AEGP_ItemType_COMP;
     std::string name;
-    std::unique_ptr<Comp> comp; // for comps
+    std::unique_ptr<Comp> comp;    // for comps
+    mutable std::size_t place = 0; // where Project::contains found it last
 };
 
 class Project {
@@ -198,6 +205,12 @@ public:
     [[nodiscard]] Item* itemById(A_long id) const;
 
 private:
+    // Everything the project ever made (removed things are kept, so the pointers stay valid):
+    // a look-up is a hash, then the object's own place is checked.
+    std::unordered_set<const void*> made_items_;
+    std::unordered_set<const void*> made_comps_;
+    std::unordered_set<const void*> made_layers_;
+    std::unordered_map<A_long, Item*> by_id_;
     AEGP_MaskIDVal next_mask_id_ = 1;
     A_long next_item_id_ = 1;
 };

@@ -1,8 +1,9 @@
 // Runs ExtendScript texts against the host's project (AEGP_ExecuteScript, `aehost script`).
 //
 // The engine is Duktape (ECMAScript 5.1; the ExtendScript texts the plug-ins compose are valid
-// ECMAScript 5). Every run gets a fresh engine and global object: nothing a script leaves behind
-// (myComp, numSeg, ...) is seen by the next run.
+// ECMAScript 5). One engine serves the host's runs, the object model compiled once; every run gets
+// a global environment of its own: nothing a script leaves behind (myComp, numSeg, ...) is seen
+// by the next run.
 //
 // Text encoding: the platform-encoding flag of AEGP_ExecuteScript does not reach the engine. FALSE
 // means UTF-8, and on Linux the platform encoding is UTF-8 too, so both read the text as UTF-8.
@@ -14,6 +15,7 @@
 #include "A.h"
 
 #include <chrono>
+#include <memory>
 #include <string>
 
 namespace host {
@@ -26,8 +28,8 @@ public:
     // compile, a run stopped by the time or memory limit, or an engine that cannot start.
     static constexpr A_Err kScriptFailed = A_Err_GENERIC;
 
-    explicit ScriptEngine(Host& host) : host_(host) {}
-    ~ScriptEngine() = default;
+    explicit ScriptEngine(Host& host);
+    ~ScriptEngine();
     ScriptEngine(const ScriptEngine&) = delete;
     ScriptEngine& operator=(const ScriptEngine&) = delete;
 
@@ -50,7 +52,10 @@ public:
     static constexpr std::size_t kMemoryLimit = std::size_t{256} << 20;
 
 private:
+    struct Heap;
+
     Host& host_;
+    std::unique_ptr<Heap> heap_; // made by the first run
     std::chrono::milliseconds time_limit_{10000};
 };
 

@@ -1,12 +1,17 @@
 // Suites are found in one table keyed by name and version; an unknown pair is a clean miss.
-// Every acquisition and release is counted, so a test can see that nothing is left acquired.
+// Every acquisition and release is counted, per thread, so a test can see that nothing is left
+// acquired and a render thread's suite in use is not counted against the main thread's call.
+// Safe to use from any thread.
 #pragma once
 
 #include "SPBasic.h"
 
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -25,19 +30,30 @@ public:
     SPErr release(const char* name, A_long version);
 
     // Suites that tests mark missing are not found, whatever the table holds.
-    void setMissing(const std::string& name, A_long version) { missing_.insert({name, version}); }
-    void clearMissing() { missing_.clear(); }
+    void setMissing(const std::string& name, A_long version);
+    void clearMissing();
 
-    [[nodiscard]] int outstanding() const; // acquisitions not yet released
+    [[nodiscard]] int outstanding() const; // acquisitions not yet released, on every thread
     [[nodiscard]] std::map<Key, int> outstandingByKey() const;
+    // Those of one thread (a release on another thread than the acquisition counts there).
+    [[nodiscard]] std::map<Key, int> outstandingByKey(std::thread::id thread) const;
     [[nodiscard]] int acquisitions(const std::string& name, A_long version) const;
-    [[nodiscard]] const std::vector<std::string>& violations() const { return violations_; }
+    [[nodiscard]] std::vector<std::string> violations() const;
 
 private:
-    std::map<Key, const void*> tables_;
-    std::set<Key> missing_;
-    std::map<Key, int> held_;
-    std::map<Key, int> total_;
+    struct Entry {
+        const void* table = nullptr;
+        bool missing = false;
+        int total = 0;
+        std::map<std::thread::id, int> held;
+    };
+    // The entry of a pair, made when asked to (for counts of suites added later); null otherwise.
+    Entry* entry(std::string_view name, A_long version, bool make);
+    const Entry* entry(std::string_view name, A_long version) const;
+
+    mutable std::mutex mutex_;
+    std::map<std::string, std::map<A_long, Entry>, std::less<>> entries_;
+    std::map<std::thread::id, int> held_by_thread_; // the sum over the entries
     std::vector<std::string> violations_;
 };
 

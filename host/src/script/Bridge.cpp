@@ -53,62 +53,6 @@ std::string FromEngineText(const char* text, std::size_t size) {
     return out;
 }
 
-namespace {
-
-// The size of a block sits in front of it, so that realloc and free can count.
-constexpr std::size_t kHeader = alignof(std::max_align_t);
-
-std::size_t& SizeOf(void* block) {
-    return *reinterpret_cast<std::size_t*>(static_cast<char*>(block) - kHeader);
-}
-
-} // namespace
-
-// Allocations also fail once the script is out of time: the engine checks the clock only between
-// instructions, and a few instructions can start long native work (joins, string building).
-void* Session::allocate(std::size_t size) {
-    if (size > memory_limit_ - allocated_ || outOfTime()) {
-        return nullptr;
-    }
-    char* raw = static_cast<char*>(std::malloc(kHeader + size));
-    if (raw == nullptr) {
-        return nullptr;
-    }
-    allocated_ += size;
-    *reinterpret_cast<std::size_t*>(raw) = size;
-    return raw + kHeader;
-}
-
-void* Session::reallocate(void* block, std::size_t size) {
-    if (block == nullptr) {
-        return allocate(size);
-    }
-    if (size == 0) {
-        release(block);
-        return nullptr;
-    }
-    const std::size_t old = SizeOf(block);
-    if (size > old && (size - old > memory_limit_ - allocated_ || outOfTime())) {
-        return nullptr;
-    }
-    char* raw =
-        static_cast<char*>(std::realloc(static_cast<char*>(block) - kHeader, kHeader + size));
-    if (raw == nullptr) {
-        return nullptr;
-    }
-    allocated_ = allocated_ - old + size;
-    *reinterpret_cast<std::size_t*>(raw) = size;
-    return raw + kHeader;
-}
-
-void Session::release(void* block) {
-    if (block == nullptr) {
-        return;
-    }
-    allocated_ -= SizeOf(block);
-    std::free(static_cast<char*>(block) - kHeader);
-}
-
 // ---- plumbing, shared with the other native functions (Natives.h) ----
 
 constexpr const char* kSessionKey = "\xFF"
@@ -1235,11 +1179,15 @@ constexpr NativeEntry kNatives[] = {
 
 } // namespace
 
-void PushBridge(duk_context* ctx, Session& session) {
+void UseSession(duk_context* ctx, Session& session) {
     duk_push_global_stash(ctx);
     duk_push_pointer(ctx, &session);
     duk_put_prop_string(ctx, -2, kSessionKey);
     duk_pop(ctx);
+}
+
+void PushBridge(duk_context* ctx, Session& session) {
+    UseSession(ctx, session);
 
     duk_push_object(ctx);
     for (const NativeEntry& e : kNatives) {

@@ -1,4 +1,4 @@
-// One script run: the engine's budget and the host objects the script has reached.
+// One script run: the host objects the script has reached; and the engine's budget.
 #pragma once
 
 #include "host/Host.h"
@@ -36,9 +36,45 @@ struct Node {
     }
 };
 
+// The engine's memory and time: it lives as long as the engine's heap, which outlives the runs.
+// Allocations fail past the memory limit, and also once the running script is out of time (the
+// engine checks the clock only between instructions, and a few instructions can start long
+// native work: joins, string building).
+class Budget {
+public:
+    explicit Budget(std::size_t memory_limit) : memory_limit_(memory_limit) {}
+
+    // The script's time starts when the engine is ready (setting it up is not the script's).
+    void startClock(std::chrono::milliseconds limit) {
+        deadline_ = std::chrono::steady_clock::now() + limit;
+        timed_out_ = false;
+    }
+    void stopClock() {
+        deadline_ = std::chrono::steady_clock::time_point::max();
+        timed_out_ = false;
+    }
+    // Once it has said yes it keeps saying so until the clock is started again.
+    [[nodiscard]] bool outOfTime() {
+        timed_out_ = timed_out_ || std::chrono::steady_clock::now() > deadline_;
+        return timed_out_;
+    }
+    [[nodiscard]] bool timedOut() const { return timed_out_; }
+
+    void* allocate(std::size_t size);
+    void* reallocate(void* block, std::size_t size);
+    void release(void* block);
+    [[nodiscard]] std::size_t allocated() const { return allocated_; }
+
+private:
+    std::chrono::steady_clock::time_point deadline_ = std::chrono::steady_clock::time_point::max();
+    bool timed_out_ = false;
+    std::size_t memory_limit_;
+    std::size_t allocated_ = 0;
+};
+
 class Session {
 public:
-    Session(Host& host, std::size_t memory_limit) : host_(host), memory_limit_(memory_limit) {}
+    explicit Session(Host& host) : host_(host) {}
 
     Host& host() { return host_; }
     Project& project() { return host_.project(); }
@@ -48,21 +84,6 @@ public:
     // The node of an id, or null.
     Node* find(int id);
 
-    // The script's time starts when the engine is ready (setting it up is not the script's).
-    void startClock(std::chrono::milliseconds limit) {
-        deadline_ = std::chrono::steady_clock::now() + limit;
-    }
-    [[nodiscard]] bool outOfTime() {
-        timed_out_ = timed_out_ || std::chrono::steady_clock::now() > deadline_;
-        return timed_out_;
-    }
-    [[nodiscard]] bool timedOut() const { return timed_out_; }
-
-    // Engine allocations, counted against the memory limit.
-    void* allocate(std::size_t size);
-    void* reallocate(void* block, std::size_t size);
-    void release(void* block);
-
     // Undo groups that the script opened with app.beginUndoGroup and has not closed.
     int open_undo_groups = 0;
 
@@ -70,16 +91,14 @@ private:
     Host& host_;
     std::vector<Node> nodes_;
     std::map<decltype(Node{}.key()), int> ids_;
-    std::chrono::steady_clock::time_point deadline_ = std::chrono::steady_clock::time_point::max();
-    bool timed_out_ = false;
-    std::size_t memory_limit_;
-    std::size_t allocated_ = 0;
 };
 
 // UTF-8 of an engine string: the engine keeps characters beyond the BMP as surrogate pairs,
 // each encoded on its own (CESU-8); they are joined back here.
 std::string FromEngineText(const char* text, std::size_t size);
 
+// Makes session the one the native functions serve (until the next call).
+void UseSession(duk_context* ctx, Session& session);
 // Adds the native functions the prelude builds on to the object on top of the stack.
 void PushBridge(duk_context* ctx, Session& session);
 

@@ -14,7 +14,8 @@ A_Err FreeMemHandle(AEGP_MemHandle memH) {
         if (t->memory.locks > 0) {
             // Freed while locked: the memory goes all the same, but it is recorded as misuse.
             host.handles().addViolation(
-                "AEGP_FreeMemHandle: memory handle freed while locked (from " + t->origin + ")");
+                std::string("AEGP_FreeMemHandle: memory handle freed while locked (from ") +
+                t->origin + ")");
         }
         host.handles().release(memH, HandleKind::Memory, "AEGP_FreeMemHandle");
         return A_Err_NONE;

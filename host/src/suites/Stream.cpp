@@ -35,8 +35,24 @@ Time LayerTime(const Layer* layer, AEGP_LTimeMode mode, const A_Time& t) {
     return time;
 }
 
-void FillVal(Host& host, StreamKind kind, const Value& v, AEGP_StreamVal2& out,
-             const char* origin) {
+// Every stream value the plug-ins get is a handle of its own, so that one disposed twice or never
+// is seen. Its handle rides in the value's last eight bytes, which no member but a colour uses
+// (no stream here holds a colour); a mask value's outline handle is its handle.
+constexpr std::size_t kValueTagOffset = sizeof(AEGP_StreamVal2) - sizeof(void*);
+static_assert(kValueTagOffset >= sizeof(AEGP_ThreeDVal));
+
+void SetValueTag(AEGP_StreamVal2& val, void* handle) {
+    std::memcpy(reinterpret_cast<char*>(&val) + kValueTagOffset, &handle, sizeof handle);
+}
+void* ValueTag(const AEGP_StreamVal2& val) {
+    void* handle = nullptr;
+    std::memcpy(&handle, reinterpret_cast<const char*>(&val) + kValueTagOffset, sizeof handle);
+    return handle;
+}
+
+// tracked: the value is the caller's to dispose (false for a layer's own stream values).
+void FillVal(Host& host, StreamKind kind, const Value& v, AEGP_StreamVal2& out, const char* origin,
+             bool tracked = true) {
     std::memset(&out, 0, sizeof out);
     switch (kind) {
     case StreamKind::OneD:
@@ -58,10 +74,15 @@ void FillVal(Host& host, StreamKind kind, const Value& v, AEGP_StreamVal2& out,
         Tracked& t = host.handles().issue(HandleKind::MaskOutline, origin);
         t.shape = v.shape;
         out.mask = static_cast<AEGP_MaskOutlineValH>(HandleRegistry::handleOf(t));
-        break;
+        SetValueTag(out, out.mask);
+        return;
     }
     case StreamKind::NoData:
         break;
+    }
+    if (tracked && kind != StreamKind::Color) {
+        SetValueTag(
+            out, HandleRegistry::handleOf(host.handles().issue(HandleKind::StreamValue, origin)));
     }
 }
 
@@ -245,12 +266,14 @@ A_Err DisposeStreamValue(AEGP_StreamValue2* valueP) {
     return HostCall("AEGP_DisposeStreamValue", [&](Host& host) -> A_Err {
         if (valueP == nullptr)
             return A_Err_PARAMETER;
-        Tracked* t = host.handles().peek(valueP->val.mask);
-        if (t != nullptr && t->kind == HandleKind::MaskOutline) {
-            host.handles().release(valueP->val.mask, HandleKind::MaskOutline,
-                                   "AEGP_DisposeStreamValue");
-        }
-        return A_Err_NONE;
+        void* handle = ValueTag(valueP->val);
+        // A mask value's handle is its outline handle.
+        const bool outline = handle != nullptr && handle == valueP->val.mask;
+        return host.handles().release(handle,
+                                      outline ? HandleKind::MaskOutline : HandleKind::StreamValue,
+                                      "AEGP_DisposeStreamValue")
+                   ? A_Err_NONE
+                   : A_Err_PARAMETER;
     });
 }
 
@@ -310,7 +333,7 @@ A_Err GetLayerStreamValue(AEGP_LayerH layerH, AEGP_LayerStream which, AEGP_LTime
         const Time t = LayerTime(layer, mode, *timePT);
         const Value v = pre_expressionB ? s->valueAt(t)
                                         : ValueAfterExpression(host, LayerTarget(*layer, *s), t);
-        FillVal(host, s->kind, v, *valP, "AEGP_GetLayerStreamValue");
+        FillVal(host, s->kind, v, *valP, "AEGP_GetLayerStreamValue", false);
         if (typeP0 != nullptr)
             *typeP0 = TypeOf(s->kind);
         return A_Err_NONE;
