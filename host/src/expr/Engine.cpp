@@ -22,13 +22,13 @@ constexpr std::size_t kMaxDepth = 64;
 constexpr std::size_t kMemoryLimit = std::size_t{512} << 20;
 
 void* Alloc(void* udata, duk_size_t size) {
-    return static_cast<script::Session*>(udata)->allocate(size);
+    return static_cast<script::Budget*>(udata)->allocate(size);
 }
 void* Realloc(void* udata, void* block, duk_size_t size) {
-    return static_cast<script::Session*>(udata)->reallocate(block, size);
+    return static_cast<script::Budget*>(udata)->reallocate(block, size);
 }
 void Free(void* udata, void* block) {
-    static_cast<script::Session*>(udata)->release(block);
+    static_cast<script::Budget*>(udata)->release(block);
 }
 
 struct EngineFailure : std::runtime_error {
@@ -124,9 +124,9 @@ bool Engine::start(std::string& error) {
     if (ctx_ != nullptr) {
         return true;
     }
-    budget_ = std::make_unique<script::Session>(host_, kMemoryLimit);
-    // The heap's user data is a script session: the engine's execution-time check (a build
-    // option shared by every heap, defined in ScriptEngine.cpp) reads its clock.
+    budget_ = std::make_unique<script::Budget>(kMemoryLimit);
+    // The heap's user data is a script Budget: the engine's execution-time check (a build option
+    // shared by every heap, defined in ScriptEngine.cpp) reads its clock.
     budget_->startClock(std::chrono::minutes(1));
     ctx_ = duk_create_heap(&Alloc, &Realloc, &Free, budget_.get(), &Fatal);
     if (ctx_ == nullptr) {

@@ -82,7 +82,7 @@ private:
     void leave();
 
     Host& host_;
-    std::unique_ptr<script::Session> budget_;
+    std::unique_ptr<script::Budget> budget_;
     duk_context* ctx_ = nullptr;
     int entries_ = 0;
     std::vector<Frame> frames_;
