@@ -1,22 +1,6 @@
 #include "BakePlatform.h"
 
-#if defined(_WIN32)
-
-#include <ctime>
-#include <windows.h>
-
-BakePlatform::BakePlatform(const SPBasicSuite* basic) noexcept : basic_(basic) {}
-BakePlatform::~BakePlatform() = default;
-
-bool BakePlatform::EscapeDown() const noexcept {
-    return GetAsyncKeyState(VK_ESCAPE) != 0;
-}
-
-double BakePlatform::Milliseconds() const noexcept {
-    return static_cast<double>(std::clock()) * 1000.0 / CLOCKS_PER_SEC;
-}
-
-#elif defined(__APPLE__)
+#if defined(__APPLE__)
 
 #include <Carbon/Carbon.h>
 #include <sys/time.h>
@@ -52,13 +36,43 @@ double BakePlatform::Milliseconds() const noexcept {
 
 #include "VelmoraTestPlatform.h"
 
+#if defined(_WIN32)
+#include <ctime>
+#include <windows.h>
+#else
 #include <chrono>
+#endif
 
 namespace {
 
 const VelmoraTestPlatformSuite1* TestSuite(const void* suite) {
     return static_cast<const VelmoraTestPlatformSuite1*>(suite);
 }
+
+#if defined(_WIN32)
+
+bool SystemEscapeDown() {
+    return GetAsyncKeyState(VK_ESCAPE) != 0;
+}
+
+// The C runtime's clock: the process's elapsed time.
+double SystemMilliseconds() {
+    return static_cast<double>(std::clock()) * 1000.0 / CLOCKS_PER_SEC;
+}
+
+#else
+
+bool SystemEscapeDown() {
+    return false;
+}
+
+double SystemMilliseconds() {
+    return std::chrono::duration<double, std::milli>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+#endif
 
 } // namespace
 
@@ -78,8 +92,11 @@ BakePlatform::~BakePlatform() {
 }
 
 bool BakePlatform::EscapeDown() const noexcept {
+    if (suite_ == nullptr) {
+        return SystemEscapeDown();
+    }
     A_Boolean down = FALSE;
-    if (suite_ == nullptr || TestSuite(suite_)->IsEscapeDown(&down) != A_Err_NONE) {
+    if (TestSuite(suite_)->IsEscapeDown(&down) != A_Err_NONE) {
         return false;
     }
     return down != FALSE;
@@ -90,9 +107,7 @@ double BakePlatform::Milliseconds() const noexcept {
     if (suite_ != nullptr && TestSuite(suite_)->GetMilliseconds(&ms) == A_Err_NONE) {
         return ms;
     }
-    return std::chrono::duration<double, std::milli>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+    return SystemMilliseconds();
 }
 
 #endif

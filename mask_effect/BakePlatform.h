@@ -1,8 +1,10 @@
 // What the bake asks of the operating system: whether Escape is held, and a millisecond clock
 // for its time slices. Chosen at build time by the platform: Windows asks GetAsyncKeyState and
 // the C runtime's clock (the process's elapsed time), macOS the Carbon key map (key 53) and the
-// time of day. Linux, where the stand-in host runs the tests, asks the host's "Velmora Test
-// Platform Suite" and, when the host has none, reads a steady clock with Escape never held.
+// time of day. Where the stand-in host runs the tests (Linux, and Windows under Wine), a host
+// that offers "Velmora Test Platform Suite" drives both instead; without it, Windows asks the
+// system and Linux reads a steady clock with Escape never held. The real hosts have no such
+// suite.
 #pragma once
 
 #include "SPBasic.h"

@@ -7,6 +7,7 @@ packages=(
     libgtest-dev libgmock-dev googletest
     duktape-dev node-esprima libpng-dev libbenchmark-dev
     clang-format clang-tidy
+    g++-mingw-w64-x86-64-posix wine64
 )
 
 missing=()

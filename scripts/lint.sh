@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 dirs=()
-for d in sdk host mask_effect mask_companion path_points_effect shape_command tests bench; do
+for d in sdk host tools mask_effect mask_companion path_points_effect shape_command tests bench; do
     [[ -d "$d" ]] && dirs+=("$d")
 done
 

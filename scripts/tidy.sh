@@ -10,7 +10,7 @@ if [[ ! -f "$build/compile_commands.json" ]]; then
     exit 2
 fi
 run-clang-tidy -p "$build" -quiet -j"$(nproc)" \
-    '/(mask_effect|mask_companion|path_points_effect|shape_command|sdk/support|host/src|host/cli)/' \
+    '/(mask_effect|mask_companion|path_points_effect|shape_command|sdk/support|host/src|host/cli|tools)/' \
     > "$build/clang-tidy.log" 2>&1 || {
     grep -E 'error:|warning:' -A3 "$build/clang-tidy.log" | head -100
     echo "tidy: clang-tidy found problems (whole log: $build/clang-tidy.log)" >&2

@@ -1,6 +1,8 @@
 #include "host/Image.h"
 
+#if VELMORA_HOST_PNG
 #include <png.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -58,6 +60,14 @@ PF_EffectWorld Image::world() {
     return w;
 }
 
+#if !VELMORA_HOST_PNG
+
+bool Image::writePng(const std::string& /*path*/) const {
+    return false;
+}
+
+#else
+
 bool Image::writePng(const std::string& path) const {
     std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
     if (!file) {
@@ -103,6 +113,8 @@ bool Image::writePng(const std::string& path) const {
     png_destroy_write_struct(&png, &info);
     return true;
 }
+
+#endif
 
 namespace {
 

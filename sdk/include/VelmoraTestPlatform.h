@@ -1,6 +1,7 @@
 // "Velmora Test Platform Suite": the operating-system facilities of Mask_Velmora's bake (the
-// Escape key and a millisecond clock) as a host serves them to the Linux build, so that tests
-// drive them. The real hosts do not offer it; the Windows and macOS builds ask the system.
+// Escape key and a millisecond clock) as the stand-in host serves them to the Linux and Windows
+// builds, so that tests drive them. The real hosts do not offer it; without it the Windows build
+// asks the system, and the macOS build always does.
 #ifndef VELMORA_SDK_VELMORA_TEST_PLATFORM_H
 #define VELMORA_SDK_VELMORA_TEST_PLATFORM_H
 

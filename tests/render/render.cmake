@@ -33,7 +33,10 @@ target_compile_definitions(render_host_test PRIVATE
 add_dependencies(render_host_test Mask_Velmora_win Mask_Velmora_mac)
 gtest_discover_tests(render_host_test)
 
-# The command-line render writes its picture and finds nothing left obtained.
-add_test(NAME aehost.render_writes_a_png
-    COMMAND aehost render $<TARGET_FILE:Mask_Velmora_win> --move 2 250 40 --deep
-            --out ${CMAKE_CURRENT_BINARY_DIR}/aehost_render.png)
+# The command-line render writes its picture and finds nothing left obtained (not in a build
+# without libpng, which has no PNG output).
+if(TARGET PNG::PNG)
+    add_test(NAME aehost.render_writes_a_png
+        COMMAND aehost render $<TARGET_FILE:Mask_Velmora_win> --move 2 250 40 --deep
+                --out ${CMAKE_CURRENT_BINARY_DIR}/aehost_render.png)
+endif()

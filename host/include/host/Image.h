@@ -31,7 +31,8 @@ public:
     // A world that views this image (valid while the image lives and is not resized).
     PF_EffectWorld world();
 
-    // Writes an 8-bit RGBA PNG (deep images are scaled down); false on failure.
+    // Writes an 8-bit RGBA PNG (deep images are scaled down); false on failure, and always false
+    // in a build without libpng (the Windows cross build).
     bool writePng(const std::string& path) const;
 
     friend bool operator==(const Image&, const Image&) = default;

@@ -1,6 +1,6 @@
-// A plug-in's shared library, loaded as the real host loads one: by path, through its
-// EntryPointFunc, never by linking. Each load opens a private copy of the file, so every
-// load starts with fresh module values (as a new host process would).
+// A plug-in's shared library (on Windows a DLL or .aex), loaded as the real host loads one: by
+// path, through its EntryPointFunc, never by linking. Each load opens a private copy of the file,
+// so every load starts with fresh module values (as a new host process would).
 #pragma once
 
 #include <string>

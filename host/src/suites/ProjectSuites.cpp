@@ -1,6 +1,7 @@
 #include "Suites.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace host {
 
@@ -235,7 +236,7 @@ A_Err SetLayerFlag(AEGP_LayerH layerH, AEGP_LayerFlags flag, A_Boolean value) {
 
 // Rotation of the basis rows by degrees about one axis (row vectors: p' = p * R).
 void Rotate(A_Matrix4& m, int axis, double degrees) {
-    const double r = degrees * M_PI / 180.0;
+    const double r = degrees * std::numbers::pi / 180.0;
     const double c = std::cos(r), s = std::sin(r);
     for (int row = 0; row < 3; ++row) {
         double x = m.mat[row][0], y = m.mat[row][1], z = m.mat[row][2];
