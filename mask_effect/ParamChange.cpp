@@ -453,7 +453,12 @@ PF_Err ParamChange(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params
                                                                       effect.put());
     });
     if (!effect) {
-        return err.error(); // nothing of the call works without the effect
+        // Nothing here works without the effect handle. The bake takes its own, so a change of
+        // "Baker" still resumes a sliced bake.
+        if (extra->param_index == MV_BAKER) {
+            err.keep(Bake(in_data, out_data, params, false, 0));
+        }
+        return err.error();
     }
     const Change c{suites, err, in_data, params, effect.get()};
     const PF_ParamIndex index = extra->param_index;

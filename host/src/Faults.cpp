@@ -1,6 +1,22 @@
 #include "host/Faults.h"
 
+#include <cstring>
+
 namespace host {
+
+namespace {
+
+bool IsRelease(const char* name) {
+    for (const char* prefix :
+         {"AEGP_Dispose", "AEGP_Free", "AEGP_End", "AEGP_Unlock", "PF_Checkin"}) {
+        if (std::strncmp(name, prefix, std::strlen(prefix)) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
 
 int& Faults::counter(const char* name) {
     if (auto it = seen_at_.find(name); it != seen_at_.end()) {
@@ -32,10 +48,19 @@ Faults::Verdict Faults::enter(const char* name) {
     if (recording_) {
         record_.push_back(name);
     }
-    Verdict v;
     if (!armed()) {
-        return v;
+        return {};
     }
+    Verdict v = verdict(name, occurrence);
+    if (releases_work_ && v.before != A_Err_NONE && IsRelease(name)) {
+        v.after = v.before;
+        v.before = A_Err_NONE;
+    }
+    return v;
+}
+
+Faults::Verdict Faults::verdict(const char* name, int occurrence) {
+    Verdict v;
     if (calls_ >= fail_from_) {
         v.before = fail_from_err_;
         return v;

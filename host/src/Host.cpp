@@ -272,7 +272,11 @@ void Host::deliverReports() {
         auto [instance, index] = reports_.front();
         reports_.pop_front();
         PF_UserChangedParamExtra extra{index};
-        sendCommand(*instance->module, instance, PF_Cmd_USER_CHANGED_PARAM, &extra);
+        const PF_Err err =
+            sendCommand(*instance->module, instance, PF_Cmd_USER_CHANGED_PARAM, &extra);
+        if (err != PF_Err_NONE) {
+            records_.report_errors.push_back(err);
+        }
     }
     delivering_ = false;
 }

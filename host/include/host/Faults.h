@@ -30,6 +30,10 @@ public:
     void failCallAfterWork(const std::string& name, int occurrence, A_Err err);
     // Drops every pending fault (the record and the counts stay).
     void clear();
+    // When on, a release (a dispose, a free, an end, an unlock, a check-in) that a fault hits
+    // releases first and then reports the error: a host that refuses everything still takes back
+    // what it is given, so a sweep sees the plug-in's leaks only.
+    void setReleasesWork(bool on) { releases_work_ = on; }
 
     // From now on every call's name is kept in order (record()[i] is the call that
     // failNthCall(i + 1) would have failed); a new start drops the previous record.
@@ -62,6 +66,8 @@ private:
     // The count of the name's calls. Names are counted by their text, but found by their address
     // (the same literal), so counting a call allocates nothing once its name was seen.
     int& counter(const char* name);
+    // The armed faults' answer for this call.
+    Verdict verdict(const char* name, int occurrence);
     [[nodiscard]] bool armed() const {
         return fail_from_ != LONG_MAX || !by_number_.empty() || !by_name_.empty();
     }
@@ -70,6 +76,7 @@ private:
     long fail_from_ = LONG_MAX;
     A_Err fail_from_err_ = A_Err_NONE;
     bool recording_ = false;
+    bool releases_work_ = false;
     std::vector<const char*> record_;
     std::map<long, A_Err> by_number_;
     std::map<std::string, int, std::less<>> seen_;

@@ -31,6 +31,9 @@ struct Records {
     int open_undo_groups = 0;
     std::vector<std::string> quiet_error_spans; // errors dropped inside quiet spans
     std::vector<std::string> executed_scripts;  // texts run through AEGP_ExecuteScript, in order
+    // Errors that effects returned for parameter-change reports delivered after a call (the
+    // host shows each to the user).
+    std::vector<long> report_errors;
 };
 
 } // namespace host

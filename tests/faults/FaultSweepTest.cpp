@@ -1,0 +1,463 @@
+// The fault sweep: each scenario runs once cleanly with the host's record of its calls, then once
+// for each call failed once and once for each call failed from it on. After every run: nothing
+// left obtained, no undo group open, no misuse; the result is success or the injected error
+// (never a later one); a success changed the project only as the clean run did; and the user's
+// masks hold no shape that neither the project before the step nor the clean run had (so nothing
+// was written from points that were not loaded). After a single failure in the companion's idle
+// pass, the following idle passes end with every key baked and "Baker" at "Auto".
+//
+// Scenarios with more calls than kMaxRuns are sampled: the first occurrence of every call name,
+// then an even stride over the rest; the test's output says how many runs each had.
+#include "host/Host.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace fault_sweep {
+namespace {
+
+enum class Flavour { Win, Mac };
+
+constexpr A_Err kFault = 4242;
+// Fewer under the sanitizers, which slow every run several times.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t kMaxRuns = 60;
+#else
+constexpr std::size_t kMaxRuns = 120;
+#endif
+
+enum : int {
+    kMaskPath = 1,
+    kPathMode = 303,
+    kShow2D = 306,
+    kFreeTransform = 307,
+    kBaker = 310,
+    kDimension = 312,
+    kStoreMask = 315
+};
+inline int Point(int n) {
+    return 3 * n;
+}
+
+host::Value OneD(double v) {
+    host::Value value;
+    value.one_d = v;
+    return value;
+}
+
+// One fresh host with the sample project: a comp (active, 25 fps, work area 1 s to 3 s, current
+// time 1.4 s), a layer with a square and a curve, Mask_Velmora in the flavour, and, when asked,
+// the companion.
+struct World {
+    World(Flavour flavour, bool withCompanion) {
+        comp = &host.project().addComp("Comp 1", 320, 180, 25.0, host::Time{250, 25});
+        comp->work_start = host::Time{25, 25};
+        comp->work_duration = host::Time{50, 25};
+        comp->current_time = host::Time{35, 25};
+        layer = &host.project().addLayer(*comp, "Solid 1");
+        square = &host.project().addMask(*layer, "Mask 1",
+                                         host::MaskShape{{{80, 40, 0, 0, 0, 0},
+                                                          {240, 40, 0, 0, 0, 0},
+                                                          {240, 140, 0, 0, 0, 0},
+                                                          {80, 140, 0, 0, 0, 0}},
+                                                         true});
+        curve = &host.project().addMask(
+            *layer, "Mask 2",
+            host::MaskShape{{{100, 20, -5, 0, 5, 1}, {150, 80, 0, 0, 0, 0}, {120, 90, 0, 4, 0, 0}},
+                            true});
+        host.project().active = comp->item;
+        host.testPlatform().manual_clock = true;
+        host.testPlatform().step_ms = 12.0;
+        if (withCompanion) {
+            host.general().load(VELMORA_AEGP_PATH);
+        }
+        host::EffectModule& module =
+            host.loadEffect(flavour == Flavour::Mac ? MASK_VELMORA_MAC_PATH : MASK_VELMORA_WIN_PATH,
+                            "VYN Mask_Velmora", "Mask Velmora");
+        fx = &host.applyEffect(*layer, module);
+    }
+
+    host::Stream& param(int index) const {
+        return fx->params[static_cast<std::size_t>(index)].stream;
+    }
+    A_Err change(int index, const host::Value& v) { return host.userChangeParam(*fx, index, v); }
+    A_Err pick(const host::Mask* mask, bool keepCopy) {
+        host.records().confirm_answers.push_back(keepCopy);
+        host::Value v;
+        v.mask_id = mask != nullptr ? mask->id : 0;
+        return change(kMaskPath, v);
+    }
+    A_Err movePoint(int n, double dx, double dy) {
+        host::Value v = param(Point(n)).value;
+        v.x += dx;
+        v.y += dy;
+        return change(Point(n), v);
+    }
+    A_Err render() {
+        PF_Err err = PF_Err_NONE;
+        (void)host.render(*fx, {}, &err);
+        return err;
+    }
+    AEGP_Command menuCommand() {
+        for (const auto& item : host.general().menu(AEGP_Menu_LAYER)) {
+            if (item.name == "Update Mask Velmora") {
+                return item.command;
+            }
+        }
+        return 0;
+    }
+
+    host::Host host;
+    host::Comp* comp = nullptr;
+    host::Layer* layer = nullptr;
+    host::Mask* square = nullptr;
+    host::Mask* curve = nullptr;
+    host::EffectInstance* fx = nullptr;
+};
+
+struct Scenario {
+    const char* name;
+    bool companion;
+    std::function<void(World&)> setup; // runs without faults
+    std::function<A_Err(World&)> act;  // the step swept
+    bool loop = false;                 // idle passes must finish the bake after one failure
+};
+
+void ShapeText(std::ostream& out, const host::MaskShape& s) {
+    out << (s.closed ? 'c' : 'o');
+    for (const PF_PathVertex& v : s.vertices) {
+        out << ' ' << v.x << ',' << v.y << ',' << v.tan_in_x << ',' << v.tan_in_y << ','
+            << v.tan_out_x << ',' << v.tan_out_y;
+    }
+}
+std::string ShapeText(const host::MaskShape& s) {
+    std::ostringstream out;
+    ShapeText(out, s);
+    return out.str();
+}
+
+// What a run may change of the project: the masks, the layer's switches, the selection, the
+// effect's parameter values and flags, and its record.
+std::string Snapshot(World& w) {
+    std::ostringstream out;
+    for (const auto& m : w.layer->masks) {
+        out << "mask " << m->id << ' ' << m->name << ' ' << m->mode << ' ' << m->locked << ' '
+            << m->group_dyn_flags << ' ';
+        ShapeText(out, m->outline.value.shape);
+        for (const host::Keyframe& k : m->outline.keys) {
+            out << " @" << k.time.rescaled(25).value << ' ';
+            ShapeText(out, k.value.shape);
+        }
+        out << '\n';
+    }
+    out << "layer " << w.layer->flags << " selection " << w.comp->selection.size() << '\n';
+    for (std::size_t i = 1; i < w.fx->params.size(); ++i) {
+        const host::Stream& s = w.fx->params[i].stream;
+        out << i << ' ' << s.value.one_d << ' ' << s.value.x << ' ' << s.value.y << ' ' << s.value.z
+            << ' ' << s.value.mask_id << ' ' << s.dyn_flags << ' ' << s.keys.size() << '\n';
+    }
+    if (const host::Tracked* t = w.host.handles().peek(w.fx->sequence_data)) {
+        out << "record";
+        for (std::uint8_t b : t->pf->bytes) {
+            out << ' ' << static_cast<int>(b);
+        }
+    }
+    return out.str();
+}
+
+// The vertices (by index) and vertex counts that the masks hold, values and keys; with
+// actingOnly, of the masks that act on the layer only.
+struct Known {
+    std::set<std::string> vertices;
+    std::set<std::size_t> counts;
+
+    void add(const host::MaskShape& s) {
+        counts.insert(s.vertices.size());
+        for (std::size_t i = 0; i < s.vertices.size(); ++i) {
+            host::MaskShape one{{s.vertices[i]}, s.closed};
+            vertices.insert(std::to_string(i) + ' ' + ShapeText(one));
+        }
+    }
+    [[nodiscard]] bool holds(const Known& other) const {
+        return std::all_of(other.vertices.begin(), other.vertices.end(),
+                           [&](const std::string& v) { return vertices.count(v) == 1; }) &&
+               std::all_of(other.counts.begin(), other.counts.end(),
+                           [&](std::size_t n) { return counts.count(n) == 1; });
+    }
+};
+Known Shapes(World& w, bool actingOnly) {
+    Known out;
+    for (const auto& m : w.layer->masks) {
+        if (actingOnly && m->mode == PF_MaskMode_NONE) {
+            continue;
+        }
+        out.add(m->outline.value.shape);
+        for (const host::Keyframe& k : m->outline.keys) {
+            out.add(k.value.shape);
+        }
+    }
+    return out;
+}
+std::size_t ActingMasks(World& w) {
+    return static_cast<std::size_t>(
+        std::count_if(w.layer->masks.begin(), w.layer->masks.end(),
+                      [](const auto& m) { return m->mode != PF_MaskMode_NONE; }));
+}
+
+struct CleanRun {
+    std::vector<const char*> calls;
+    std::string after;
+    Known shapes; // before and after
+    std::size_t actingBefore = 0;
+    std::size_t actingAfter = 0;
+};
+
+CleanRun RunClean(const Scenario& s, Flavour flavour) {
+    World w(flavour, s.companion);
+    s.setup(w);
+    CleanRun clean;
+    clean.shapes = Shapes(w, false);
+    clean.actingBefore = ActingMasks(w);
+    w.host.faults().startRecording();
+    const A_Err err = s.act(w);
+    w.host.faults().stopRecording();
+    EXPECT_EQ(err, A_Err_NONE) << s.name << ": the clean run failed";
+    EXPECT_TRUE(w.host.records().report_errors.empty()) << s.name;
+    clean.calls = w.host.faults().record();
+    clean.after = Snapshot(w);
+    const Known after = Shapes(w, false);
+    clean.shapes.vertices.insert(after.vertices.begin(), after.vertices.end());
+    clean.shapes.counts.insert(after.counts.begin(), after.counts.end());
+    clean.actingAfter = ActingMasks(w);
+    return clean;
+}
+
+// The clock and the Escape key stand for the operating system's, which do not fail.
+bool Swept(const char* call) {
+    return std::strcmp(call, "GetMilliseconds") != 0 && std::strcmp(call, "IsEscapeDown") != 0;
+}
+
+// The 1-based call numbers to fail: all of them, or a sample of kMaxRuns.
+std::vector<long> Picks(const std::vector<const char*>& calls) {
+    std::vector<long> out;
+    if (calls.size() <= kMaxRuns) {
+        for (std::size_t i = 0; i < calls.size(); ++i) {
+            if (Swept(calls[i])) {
+                out.push_back(static_cast<long>(i) + 1);
+            }
+        }
+        return out;
+    }
+    std::set<std::string> seen;
+    std::set<long> picked;
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        if (Swept(calls[i]) && seen.insert(calls[i]).second) {
+            picked.insert(static_cast<long>(i) + 1);
+        }
+    }
+    const std::size_t rest = kMaxRuns > picked.size() ? kMaxRuns - picked.size() : 1;
+    const std::size_t stride = std::max<std::size_t>(1, calls.size() / rest);
+    for (std::size_t i = 0; i < calls.size(); i += stride) {
+        if (Swept(calls[i])) {
+            picked.insert(static_cast<long>(i) + 1);
+        }
+    }
+    out.assign(picked.begin(), picked.end());
+    return out;
+}
+
+// Idle calls until "Baker" stays at "Auto" and a call finds nothing to do.
+void FinishLoop(World& w, const std::string& where) {
+    for (int n = 0; n < 100; ++n) {
+        const std::size_t undo = w.host.records().undo_steps.size();
+        (void)w.host.general().idle();
+        if (w.host.records().undo_steps.size() == undo && w.param(kBaker).value.one_d == 1) {
+            break;
+        }
+    }
+    const auto& keys = w.square->outline.keys;
+    EXPECT_EQ(keys.size(), 51U) << where;
+    for (const host::Keyframe& k : keys) {
+        EXPECT_EQ(ShapeText(k.value.shape), ShapeText(w.square->outline.keys.front().value.shape))
+            << where;
+    }
+    if (!keys.empty()) {
+        EXPECT_EQ(keys.front().value.shape.vertices[1].x, 260) << where; // the moved point
+    }
+    EXPECT_EQ(w.param(kBaker).value.one_d, 1) << where;
+}
+
+struct Figures {
+    long runs = 0;
+    long successChanged = 0; // a success that changed the project unlike the clean run
+    long maskLost = 0;       // a user's mask gone or holding a shape nobody gave it
+    long other = 0;          // leaks, open groups, misuse, a later error as the result
+};
+
+void SweepOne(const Scenario& s, Flavour flavour, const CleanRun& clean, long n, bool persistent,
+              Figures& figures) {
+    const std::string where = std::string(s.name) + (persistent ? ", from call " : ", call ") +
+                              std::to_string(n) + " (" +
+                              clean.calls[static_cast<std::size_t>(n - 1)] + ")";
+    World w(flavour, s.companion);
+    s.setup(w);
+    const std::string before = Snapshot(w);
+    w.host.faults().setReleasesWork(true);
+    if (persistent) {
+        w.host.faults().failFromCall(n, kFault);
+    } else {
+        w.host.faults().failNthCall(n, kFault);
+    }
+    const std::size_t reported = w.host.records().report_errors.size();
+    A_Err err = s.act(w);
+    w.host.faults().clear();
+    ++figures.runs;
+    // The errors of the reports that the step set off reach the user too.
+    const auto& reports = w.host.records().report_errors;
+    for (std::size_t i = reported; i < reports.size() && err == A_Err_NONE; ++i) {
+        err = static_cast<A_Err>(reports[i]);
+    }
+
+    const auto left = w.host.leftObtained();
+    const auto misuse = w.host.violations();
+    const bool sound = left.empty() && misuse.empty() && w.host.records().open_undo_groups == 0 &&
+                       (err == A_Err_NONE || err == kFault);
+    EXPECT_TRUE(left.empty()) << where << ": " << (left.empty() ? "" : left.front());
+    EXPECT_TRUE(misuse.empty()) << where << ": " << (misuse.empty() ? "" : misuse.front());
+    EXPECT_EQ(w.host.records().open_undo_groups, 0) << where;
+    EXPECT_TRUE(err == A_Err_NONE || err == kFault) << where << ": result " << err;
+    figures.other += sound ? 0 : 1;
+
+    const std::string after = Snapshot(w);
+    if (err == A_Err_NONE && after != before && after != clean.after) {
+        ++figures.successChanged;
+        ADD_FAILURE() << where << ": success, but the project changed unlike the clean run";
+    }
+    const bool kept = ActingMasks(w) >= std::min(clean.actingBefore, clean.actingAfter) &&
+                      clean.shapes.holds(Shapes(w, true));
+    if (!kept) {
+        ++figures.maskLost;
+        ADD_FAILURE() << where << ": a mask was lost or overwritten";
+    }
+    if (s.loop && !persistent) {
+        FinishLoop(w, where + ", the loop after it");
+    }
+}
+
+std::vector<Scenario> Scenarios() {
+    auto chosen = [](World& w) { ASSERT_EQ(w.pick(w.square, false), A_Err_NONE); };
+    return {
+        {"render 2D", false, chosen, [](World& w) { return w.render(); }},
+        {"render 3D", false,
+         [&](World& w) {
+             chosen(w);
+             w.param(kDimension).value.one_d = 2;
+         },
+         [](World& w) { return w.render(); }},
+        {"mask choice without a copy", false, [](World&) {},
+         [](World& w) { return w.pick(w.curve, false); }},
+        {"mask choice with a copy", false, [](World&) {},
+         [](World& w) { return w.pick(w.curve, true); }},
+        {"clearing with write-back", false,
+         [](World& w) {
+             ASSERT_EQ(w.pick(w.curve, false), A_Err_NONE);
+             w.param(Point(1)).value.x += 7;
+         },
+         [](World& w) { return w.pick(nullptr, false); }},
+        {"clearing with restore", false,
+         [](World& w) {
+             ASSERT_EQ(w.pick(w.curve, true), A_Err_NONE);
+             w.curve->outline.value.shape.vertices[0].x = 3;
+         },
+         [](World& w) { return w.pick(nullptr, true); }},
+        {"bake at a frame, deleting keys", false,
+         [&](World& w) {
+             chosen(w);
+             host::Value v = w.square->outline.value;
+             w.square->outline.setKey(host::Time{0, 25}, v);
+             w.square->outline.setKey(host::Time{100, 25}, v);
+         },
+         [](World& w) { return w.movePoint(2, 20, 20); }},
+        {"keyframe bake slice", false,
+         [&](World& w) {
+             chosen(w);
+             ASSERT_EQ(w.movePoint(2, 20, 20), A_Err_NONE);
+         },
+         [](World& w) { return w.change(kBaker, OneD(1)); }},
+        {"free transform stop", false,
+         [&](World& w) {
+             chosen(w);
+             w.param(kFreeTransform).value.one_d = 2;
+             w.param(kPathMode).value.one_d = 2;
+             w.square->outline.value.shape.vertices[0].x = 60;
+         },
+         [](World& w) { return w.change(kFreeTransform, OneD(1)); }},
+        {"free transform running", false,
+         [&](World& w) {
+             chosen(w);
+             w.square->outline.value.shape.vertices[0].x = 60;
+         },
+         [](World& w) { return w.change(kFreeTransform, OneD(2)); }},
+        {"companion idle pass", true,
+         [&](World& w) {
+             chosen(w);
+             ASSERT_EQ(w.movePoint(2, 20, 20), A_Err_NONE);
+         },
+         [](World& w) { return w.host.general().idle(); }, true},
+        {"companion menu command", true,
+         [&](World& w) {
+             chosen(w);
+             ASSERT_EQ(w.render(), A_Err_NONE);
+             ASSERT_EQ(w.movePoint(2, 20, 20), A_Err_NONE);
+             ASSERT_EQ(w.render(), A_Err_NONE);
+         },
+         [](World& w) { return w.host.general().doCommand(w.menuCommand()); }},
+    };
+}
+
+class FaultSweep : public ::testing::TestWithParam<std::tuple<Flavour, std::size_t>> {};
+
+TEST_P(FaultSweep, EveryCallFailedOnceAndFromItOn) {
+    const auto [flavour, index] = GetParam();
+    const Scenario s = Scenarios().at(index);
+    const CleanRun clean = RunClean(s, flavour);
+    ASSERT_FALSE(clean.calls.empty());
+    const std::vector<long> picks = Picks(clean.calls);
+    Figures figures;
+    for (long n : picks) {
+        SweepOne(s, flavour, clean, n, false, figures);
+        SweepOne(s, flavour, clean, n, true, figures);
+    }
+    std::cout << "[ sweep    ] " << s.name << ": " << clean.calls.size() << " calls, "
+              << figures.runs << " runs: " << figures.successChanged
+              << " successes that changed the project unlike the clean run, " << figures.maskLost
+              << " masks lost or overwritten, " << figures.other
+              << " with leaks, open groups, misuse or a later error\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, FaultSweep,
+    ::testing::Combine(::testing::Values(Flavour::Win, Flavour::Mac),
+                       ::testing::Range<std::size_t>(0, Scenarios().size())),
+    [](const ::testing::TestParamInfo<std::tuple<Flavour, std::size_t>>& info) {
+        std::string name = Scenarios().at(std::get<1>(info.param)).name;
+        for (char& c : name) {
+            c = std::isalnum(static_cast<unsigned char>(c)) != 0 ? c : '_';
+        }
+        return (std::get<0>(info.param) == Flavour::Win ? "Win_" : "Mac_") + name;
+    });
+
+} // namespace
+} // namespace fault_sweep
