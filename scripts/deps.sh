@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ pkg-config
     libgtest-dev libgmock-dev googletest
-    duktape-dev libpng-dev libbenchmark-dev
+    duktape-dev node-esprima libpng-dev libbenchmark-dev
     clang-format clang-tidy
 )
 

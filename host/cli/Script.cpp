@@ -1,7 +1,9 @@
 // aehost script [--yes | --no] <file.jsx>: runs an ExtendScript file against a small built-in
 // project and prints what came of it: the result text or the error, the dialogs the script
-// showed, the undo steps it opened and the project's layers and masks afterwards.
+// showed, the undo steps it opened, the project's layers and masks afterwards, and every
+// expression with the value before and after it.
 #include "Commands.h"
+#include "ExpressionList.h"
 
 #include "host/Host.h"
 
@@ -94,5 +96,6 @@ int RunScript(const std::vector<std::string>& args) {
         std::cout << "undo step: \"" << step.name << "\" (depth " << step.depth << ")\n";
     }
     PrintProject(host.project());
+    PrintExpressions(host, std::cout);
     return err == A_Err_NONE ? 0 : 1;
 }

@@ -42,7 +42,7 @@ PF_Err CheckoutParam(PF_ProgPtr effect_ref, PF_ParamIndex index, A_long what_tim
             return PF_Err_INVALID_INDEX;
         }
         const Time t{what_time, time_scale == 0 ? 1u : time_scale};
-        *param = DefForCall(instance->params[static_cast<std::size_t>(index)], t);
+        *param = DefForCallAfterExpressions(host, *instance, index, t);
         host.checkouts()[param] = index;
         return PF_Err_NONE;
     });
@@ -154,12 +154,13 @@ void FillInData(Host& host, EffectModule& module, EffectInstance* instance,
     in.sequence_data = instance->sequence_data;
 }
 
-void BuildParams(Host&, EffectInstance& instance, const PF_InData& in_data,
+void BuildParams(Host& host, EffectInstance& instance, const PF_InData& in_data,
                  const RenderOptions* render, std::vector<PF_ParamDef>& defs, Image& input) {
     const Time t{in_data.current_time, in_data.time_scale};
     defs.clear();
-    for (const Param& p : instance.params) {
-        defs.push_back(DefForCall(p, t));
+    // The values after the parameters' expressions.
+    for (std::size_t i = 0; i < instance.params.size(); ++i) {
+        defs.push_back(DefForCallAfterExpressions(host, instance, static_cast<int>(i), t));
     }
     const Layer& layer = *instance.layer;
     const A_u_long dx = render ? render->downsample_x : 1u;

@@ -70,6 +70,7 @@ Host::Host() {
     basic_suite_.ReleaseSuite = &BasicRelease;
     basic_suite_.IsEqual = &BasicIsEqual;
     scripts_ = std::make_unique<ScriptEngine>(*this);
+    expressions_ = std::make_unique<Expressions>(*this);
     general_ = std::make_unique<GeneralPlugins>(*this);
     installSuites();
 }

@@ -163,6 +163,17 @@ PF_ParamDef DefForCall(const Param& param, const Time& layerTime) {
     return def;
 }
 
+PF_ParamDef DefForCallAfterExpressions(Host& host, EffectInstance& instance, int index,
+                                       const Time& layerTime) {
+    const Param& param = instance.params[static_cast<std::size_t>(index)];
+    PF_ParamDef def = DefForCall(param, layerTime);
+    if (def.param_type != PF_Param_LAYER && param.stream.expression_enabled &&
+        !param.stream.expression.empty()) {
+        StoreValueInDef(ValueAfterExpression(host, ParamTarget(instance, index), layerTime), def);
+    }
+    return def;
+}
+
 Param ParamFromDef(const PF_ParamDef& def) {
     Param p;
     p.def = def;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "EffectModule.h"
+#include "Expressions.h"
 #include "Faults.h"
 #include "GeneralPlugins.h"
 #include "Handles.h"
@@ -53,6 +54,8 @@ public:
     Faults& faults() { return faults_; }
     Records& records() { return records_; }
     ScriptEngine& scripts() { return *scripts_; }
+    // Evaluates the expressions of properties (one engine per host).
+    Expressions& expressions() { return *expressions_; }
     // The Escape key and clock of "Velmora Test Platform Suite".
     TestPlatform& testPlatform() { return test_platform_; }
     GeneralPlugins& general() { return *general_; }
@@ -135,6 +138,7 @@ private:
     Records records_;
     TestPlatform test_platform_;
     std::unique_ptr<ScriptEngine> scripts_;
+    std::unique_ptr<Expressions> expressions_;
     std::unique_ptr<GeneralPlugins> general_;
     SPBasicSuite basic_suite_{};
     std::vector<std::unique_ptr<EffectModule>> effect_modules_;

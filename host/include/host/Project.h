@@ -65,6 +65,8 @@ struct Stream {
     bool can_vary = true;
     std::string expression;
     bool expression_enabled = false;
+    // The error of the expression's last evaluation, or its syntax error ("" when none).
+    std::string expression_error;
     AEGP_DynStreamFlags dyn_flags = 0;
 
     // The stored value at a layer time: the static value without keys, else linear between

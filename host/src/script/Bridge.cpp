@@ -1,5 +1,6 @@
 // The native functions that the prelude's object model calls: every read and change of the
 // project that a script makes goes through here.
+#include "ExpressionProps.h"
 #include "Natives.h"
 #include "Session.h"
 
@@ -785,6 +786,8 @@ bool GetProp(duk_context* ctx, Node& n, const std::string& key) {
         PushString(ctx, st.expression);
     } else if (key == "expressionEnabled") {
         duk_push_boolean(ctx, st.expression_enabled ? 1 : 0);
+    } else if (key == "expressionError") {
+        PushString(ctx, st.expression_error);
     } else if (key == "canVaryOverTime") {
         duk_push_boolean(ctx, st.can_vary && st.kind != StreamKind::NoData ? 1 : 0);
     } else if (key == "isShape") {
@@ -800,11 +803,9 @@ void SetProp(duk_context* ctx, Node& n, const std::string& key) {
     if (key == "selected") {
         Select(*n.layer->comp, SelectionEntry{n.layer, &st}, BoolArg(ctx, 2));
     } else if (key == "expression") {
-        // Expressions are stored, not evaluated by this host, so a text never fails here.
-        st.expression = StringArg(ctx, 2);
-        st.expression_enabled = !st.expression.empty();
+        SetExpressionProp(ctx, SessionOf(ctx), st, StringArg(ctx, 2));
     } else if (key == "expressionEnabled") {
-        st.expression_enabled = BoolArg(ctx, 2);
+        SetExpressionEnabledProp(ctx, SessionOf(ctx), st, BoolArg(ctx, 2));
     } else {
         Throw(ctx, "cannot set " + key);
     }
@@ -1069,13 +1070,14 @@ Node& PropArg(duk_context* ctx, Session& s) {
     return NodeArg(ctx, s, 0, NodeKind::Prop);
 }
 
-// value(id, time or undefined for the comp's current time): the stored value. Expressions are
-// not evaluated by this host: with or without pre-expression the stored value is read.
+// value(id, time or undefined for the comp's current time, preExpression): the stored value
+// with preExpression true, else the value after the property's expression.
 duk_ret_t GetValue(duk_context* ctx) {
     Session& s = SessionOf(ctx);
     Node& n = PropArg(ctx, s);
     const Time t = n.layer->toLayerTime(CompTime(ctx, 1, *n.layer->comp));
-    PushValue(ctx, n, n.stream->valueAt(t));
+    const bool pre = duk_to_boolean(ctx, 2) != 0;
+    PushValue(ctx, n, pre ? n.stream->valueAt(t) : ValueAfterExpression(s.host(), TargetOf(n), t));
     return 1;
 }
 
@@ -1223,7 +1225,7 @@ constexpr NativeEntry kNatives[] = {
     {"kind", &Kind, 1},         {"activeItem", &ActiveItem, 0},
     {"numItems", &NumItems, 0}, {"item", &ItemAt, 1},
     {"get", &Get, 2},           {"set", &Set, 3},
-    {"child", &Child, 2},       {"value", &GetValue, 2},
+    {"child", &Child, 2},       {"value", &GetValue, 3},
     {"setValue", &SetValue, 2}, {"setValueAtTime", &SetValueAtTime, 3},
     {"addKey", &AddKey, 2},     {"removeKey", &RemoveKey, 2},
     {"keyTime", &KeyTime, 2},   {"keyValue", &KeyValue, 2},

@@ -23,7 +23,9 @@
 //     valueAtTime(t, preExpression), setValueAtTime, numKeys, keyTime, keyValue, addKey,
 //     removeKey, keyInTemporalEase, keyOutTemporalEase, setTemporalEaseAtKey (arrays of one
 //     KeyframeEase per dimension; one for spatial properties, see Eases.cpp), selected,
-//     expression, expressionEnabled, canVaryOverTime, isTimeVarying.
+//     expression (setting a text with a syntax error throws; the text stays, disabled),
+//     expressionEnabled, expressionError (the error of the last evaluation, "" when none),
+//     canVaryOverTime, isTimeVarying.
 //   Every object: propertyGroup(n), parentProperty, propertyIndex.
 //   Values: numbers for one-dimensional properties (popups 1-based), [x, y] and [x, y, z] for
 //     points, [r, g, b, a] for colours, a Shape for a mask path, and for a mask choice (path
@@ -32,8 +34,8 @@
 //   confirm(text) (answered from Records::confirm_answers, then Records::confirm_default),
 //   alert(text); both recorded in Records::dialogs. app.effects: the installed effects
 //   (displayName, matchName).
-// Expressions are stored, never evaluated, so valueAtTime gives the stored value whatever the
-// preExpression flag says.
+// value and valueAtTime(t, false) give the value after the property's expression (host/src/expr/),
+// valueAtTime(t, true) the stored one.
 #include "Session.h"
 
 namespace host::script {
@@ -210,15 +212,15 @@ const char* const kPrelude = R"js((function (H, G) {
             return [e.speed, e.influence];
         });
     }
-    ['numKeys', 'canVaryOverTime'].forEach(function (n) { attr(Property, n); });
+    ['numKeys', 'canVaryOverTime', 'expressionError'].forEach(function (n) { attr(Property, n); });
     ['selected', 'expression', 'expressionEnabled'].forEach(function (n) { attr(Property, n, n, true); });
-    getter(Property, 'value', function () { return fromHost(H.value(this._id, undefined)); });
+    getter(Property, 'value', function () { return fromHost(H.value(this._id, undefined, false)); });
     getter(Property, 'isTimeVarying', function () { return this.numKeys > 0 || this.expressionEnabled; });
     var methods = {
         setValue: function (v) { H.setValue(this._id, v); },
-        valueAtTime: function (t) {
+        valueAtTime: function (t, preExpression) {
             if (typeof t !== 'number') { throw new TypeError('a time in seconds was expected'); }
-            return fromHost(H.value(this._id, t));
+            return fromHost(H.value(this._id, t, !!preExpression));
         },
         setValueAtTime: function (t, v) {
             if (typeof t !== 'number') { throw new TypeError('a time in seconds was expected'); }

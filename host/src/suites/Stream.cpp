@@ -223,7 +223,8 @@ A_Err GetStreamType(AEGP_StreamRefH streamH, AEGP_StreamType* type) {
 }
 
 A_Err GetNewStreamValue(AEGP_PluginID, AEGP_StreamRefH streamH, AEGP_LTimeMode mode,
-                        const A_Time* timePT, A_Boolean, AEGP_StreamValue2* valueP) {
+                        const A_Time* timePT, A_Boolean pre_expressionB,
+                        AEGP_StreamValue2* valueP) {
     return HostCall("AEGP_GetNewStreamValue", [&](Host& host) -> A_Err {
         StreamTarget target;
         Stream* s = StreamOf(host, streamH, "AEGP_GetNewStreamValue", &target);
@@ -231,8 +232,9 @@ A_Err GetNewStreamValue(AEGP_PluginID, AEGP_StreamRefH streamH, AEGP_LTimeMode m
             s->kind == StreamKind::NoData) {
             return A_Err_PARAMETER;
         }
-        // Expressions are not evaluated here: the value is the stored one.
-        const Value v = s->valueAt(LayerTime(target.layer, mode, *timePT));
+        // Pre-expression: the stored value; else the value after the stream's expression.
+        const Time t = LayerTime(target.layer, mode, *timePT);
+        const Value v = pre_expressionB ? s->valueAt(t) : ValueAfterExpression(host, target, t);
         valueP->streamH = streamH;
         FillVal(host, s->kind, v, valueP->val, "AEGP_GetNewStreamValue");
         return A_Err_NONE;
@@ -296,7 +298,7 @@ Stream* LayerStream(Layer& layer, AEGP_LayerStream which) {
 }
 
 A_Err GetLayerStreamValue(AEGP_LayerH layerH, AEGP_LayerStream which, AEGP_LTimeMode mode,
-                          const A_Time* timePT, A_Boolean, AEGP_StreamVal2* valP,
+                          const A_Time* timePT, A_Boolean pre_expressionB, AEGP_StreamVal2* valP,
                           AEGP_StreamType* typeP0) {
     return HostCall("AEGP_GetLayerStreamValue", [&](Host& host) -> A_Err {
         Layer* layer = host.project().findLayer(layerH);
@@ -305,8 +307,10 @@ A_Err GetLayerStreamValue(AEGP_LayerH layerH, AEGP_LayerStream which, AEGP_LTime
         Stream* s = LayerStream(*layer, which);
         if (s == nullptr)
             return A_Err_PARAMETER;
-        FillVal(host, s->kind, s->valueAt(LayerTime(layer, mode, *timePT)), *valP,
-                "AEGP_GetLayerStreamValue");
+        const Time t = LayerTime(layer, mode, *timePT);
+        const Value v = pre_expressionB ? s->valueAt(t)
+                                        : ValueAfterExpression(host, LayerTarget(*layer, *s), t);
+        FillVal(host, s->kind, v, *valP, "AEGP_GetLayerStreamValue");
         if (typeP0 != nullptr)
             *typeP0 = TypeOf(s->kind);
         return A_Err_NONE;
@@ -318,7 +322,9 @@ A_Err SetExpression(AEGP_PluginID, AEGP_StreamRefH streamH, const A_char* expres
         Stream* s = StreamOf(host, streamH, "AEGP_SetExpression");
         if (s == nullptr || expression == nullptr)
             return A_Err_PARAMETER;
-        s->expression = expression;
+        // Stored whatever it says; a text with a syntax error is stored disabled with its error
+        // (the host reports it, the call does not fail).
+        host.expressions().set(*s, expression);
         return A_Err_NONE;
     });
 }
@@ -328,7 +334,8 @@ A_Err SetExpressionState(AEGP_PluginID, AEGP_StreamRefH streamH, A_Boolean enabl
         Stream* s = StreamOf(host, streamH, "AEGP_SetExpressionState");
         if (s == nullptr)
             return A_Err_PARAMETER;
-        s->expression_enabled = enabled != 0;
+        // An expression with a syntax error stays disabled.
+        host.expressions().enable(*s, enabled != 0);
         return A_Err_NONE;
     });
 }

@@ -1,0 +1,141 @@
+// A host with one composition ("Comp", 25 fps, 10 s, active) holding the layer "Solid" with
+// Mask_Velmora ("Mask Velmora", the real module) and the path probe ("Path Probe", with
+// Mask_Nuvex's parameter layout, PathProbe.cpp), and helpers to set values and expressions and
+// to read values after expressions the ways a plug-in or a script reads them.
+#pragma once
+
+#include "host/Host.h"
+
+#include "AE_EffectSuites.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+namespace expr_test {
+
+// Mask_Velmora's parameters for vertex k (1-based).
+inline int PointParam(int k) {
+    return 3 * k;
+}
+inline int InParam(int k) {
+    return 3 * k - 1;
+}
+inline int OutParam(int k) {
+    return 3 * k + 1;
+}
+
+// The path probe's parameters for group g (1-based).
+inline int ProbePoint(int g) {
+    return 4 * g - 2;
+}
+inline int ProbeAngle(int g) {
+    return 4 * g - 1;
+}
+inline int ProbePercent(int g) {
+    return 4 * g;
+}
+inline int ProbeSegment(int g) {
+    return 4 * g + 1;
+}
+inline int ProbeP(int g) {
+    return 402 + 2 * g;
+}
+inline int ProbeA(int g) {
+    return 403 + 2 * g;
+}
+
+using Vec3 = std::array<double, 3>;
+
+// A suite acquired for a scope.
+template <typename Table> class Suite {
+public:
+    Suite(host::Host& host, const char* name, A_long version)
+        : host_(host), name_(name), version_(version) {
+        host_.suites().acquire(name, version, reinterpret_cast<const void**>(&table_));
+    }
+    ~Suite() { host_.suites().release(name_, version_); }
+    Suite(const Suite&) = delete;
+    Suite& operator=(const Suite&) = delete;
+    const Table* operator->() const { return table_; }
+
+private:
+    host::Host& host_;
+    const char* name_;
+    A_long version_;
+    const Table* table_ = nullptr;
+};
+
+class ExprFixture : public ::testing::Test {
+protected:
+    ExprFixture()
+        : comp(host.project().addComp("Comp", 1920, 1080, 25.0, host::Time{250, 25})),
+          solid(host.project().addLayer(comp, "Solid")),
+          mask_fx(host.applyEffect(
+              solid, host.loadEffect(MASK_VELMORA_PATH, "VYN Mask_Velmora", "Mask Velmora"))),
+          probe(host.applyEffect(
+              solid, host.loadEffect(PATH_PROBE_PATH, "VYN Path Probe", "Path Probe"))) {
+        host.project().active = comp.item;
+    }
+
+    void TearDown() override {
+        std::string out;
+        for (const std::string& v : host.violations()) {
+            out += v + "\n";
+        }
+        EXPECT_TRUE(out.empty()) << out;
+    }
+
+    static host::Stream& StreamOf(host::EffectInstance& fx, int index) {
+        return fx.params[static_cast<std::size_t>(index)].stream;
+    }
+    static void Set3(host::EffectInstance& fx, int index, const Vec3& v) {
+        host::Value& value = StreamOf(fx, index).value;
+        value.x = v[0];
+        value.y = v[1];
+        value.z = v[2];
+    }
+    static void Set1(host::EffectInstance& fx, int index, double v) {
+        StreamOf(fx, index).value.one_d = v;
+    }
+    // Vertex k of the mask effect with its tangents as absolute positions.
+    void SetVertex(int k, const Vec3& point, const Vec3& in, const Vec3& out) {
+        Set3(mask_fx, PointParam(k), point);
+        Set3(mask_fx, InParam(k), in);
+        Set3(mask_fx, OutParam(k), out);
+    }
+
+    // Sets an expression as AEGP_SetExpression does; the syntax error, "" when none.
+    std::string SetExpression(host::EffectInstance& fx, int index, const std::string& text) {
+        return host.expressions().set(StreamOf(fx, index), text);
+    }
+    std::string ErrorOf(host::EffectInstance& fx, int index) {
+        return StreamOf(fx, index).expression_error;
+    }
+
+    // The value after expressions at the comp's current time.
+    host::Value After(host::EffectInstance& fx, int index) {
+        return host::ValueAfterExpression(host, host::ParamTarget(fx, index),
+                                          solid.toLayerTime(comp.current_time));
+    }
+    host::Value AfterLayer(host::Layer& layer, host::Stream& stream) {
+        return host::ValueAfterExpression(host, host::LayerTarget(layer, stream),
+                                          layer.toLayerTime(comp.current_time));
+    }
+
+    // Runs a script; its error text ("" when it succeeded) and its result.
+    std::string Execute(const std::string& text, std::string* result = nullptr) {
+        std::string error;
+        const A_Err err = host.scripts().execute(text, result, &error);
+        return err == A_Err_NONE ? std::string() : error.empty() ? "failed" : error;
+    }
+
+    host::Host host;
+    host::Comp& comp;
+    host::Layer& solid;
+    host::EffectInstance& mask_fx;
+    host::EffectInstance& probe;
+};
+
+} // namespace expr_test
