@@ -4,6 +4,8 @@
 // agree; the chosen mask is a closed 4-vertex square.
 #include "BakeFixture.h"
 
+#include "host/Expressions.h"
+
 #include <algorithm>
 
 namespace bake_test {
@@ -26,6 +28,7 @@ protected:
         choose(fx, mask);
         return fx;
     }
+    host::Mask& mask() { return *layer_->masks.front(); }
     [[nodiscard]] std::vector<std::string> layerNames() const {
         std::vector<std::string> out;
         for (const auto& l : comp_->layers) {
@@ -435,6 +438,58 @@ TEST_P(ScriptActions, FailureOfEachHostCallLeavesNothingBehind) {
         EXPECT_THAT(host.violations(), ::testing::IsEmpty());
         EXPECT_EQ(value(fx, kScripts), call == "AEGP_DisposeStream" && occurrence == 3 ? 1 : 6);
         EXPECT_GE(undoGroups("") - bakes, 1);
+    }
+}
+
+// Through the expressions: a Point null moved in the composition moves its vertex, in the render's
+// outline at once and in the mask when the effect bakes; its tangent nulls, its children, move
+// along. Both variants, with a composition and a layer named with quotes and backslashes.
+TEST_P(ScriptActions, AMovedNullMovesTheMaskWhenTheEffectBakes) {
+    for (double action : {6.0, 7.0}) {
+        SCOPED_TRACE(action);
+        comp_ = &host.project().addComp("C'o\"mp\\", kWidth, kHeight, 25.0, host::Time{250, 25});
+        comp_->work_duration = host::Time{5, 25};
+        host.project().active = comp_->item;
+        layer_ = &host.project().addLayer(*comp_, "So'l\"id\\ 1");
+        host::EffectInstance& fx = setUpSquare();
+        preset(fx, kPathMode, 2);
+        preset(fx, kShow2D, 2);
+        ASSERT_EQ(changeOneD(fx, kScripts, action), PF_Err_NONE);
+
+        layerNamed("Point 2_" + layer_->name + "_Mask").transform.position.value.x += 10;
+        layerNamed("Point 2_" + layer_->name + "_Mask").transform.position.value.y += 5;
+
+        const host::Time now{0, 25};
+        const host::Value point =
+            host::ValueAfterExpression(host, host::ParamTarget(fx, Point(2)), now);
+        EXPECT_EQ(point.x, 90);
+        EXPECT_EQ(point.y, 25);
+        const host::Value in =
+            host::ValueAfterExpression(host, host::ParamTarget(fx, InTangent(2)), now);
+        EXPECT_EQ(in.x, 90);
+        EXPECT_EQ(in.y, 25);
+
+        PF_Err err = -1;
+        const host::Image out = host.render(fx, {}, &err);
+        ASSERT_EQ(err, PF_Err_NONE);
+        const PF_Pixel moved = out.pixel8(90, 25);
+        const PF_Pixel left = out.pixel8(80, 20);
+        EXPECT_NE(moved.red + moved.green + moved.blue, 0);
+        EXPECT_EQ(left.red + left.green + left.blue, 0);
+
+        for (int slice = 0; slice < 20 && value(fx, kBaker) != 1; ++slice) {
+            ASSERT_EQ(resume(fx), PF_Err_NONE);
+        }
+        for (std::int64_t frame : {0, 5}) {
+            const host::MaskShape shape = shapeAt(mask(), frame);
+            ASSERT_EQ(shape.vertices.size(), 4u);
+            EXPECT_EQ(shape.vertices[1].x, 90);
+            EXPECT_EQ(shape.vertices[1].y, 25);
+            EXPECT_EQ(shape.vertices[1].tan_in_x, 0);
+            EXPECT_EQ(shape.vertices[1].tan_out_y, 0);
+            EXPECT_EQ(shape.vertices[0].x, 20);
+            EXPECT_EQ(shape.vertices[2].y, 70);
+        }
     }
 }
 
