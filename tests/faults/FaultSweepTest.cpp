@@ -31,12 +31,8 @@ namespace {
 enum class Flavour { Win, Mac };
 
 constexpr A_Err kFault = 4242;
-// Fewer under the sanitizers, which slow every run several times.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr std::size_t kMaxRuns = 60;
-#else
+// The same sample in every build, so that each build checks the same calls.
 constexpr std::size_t kMaxRuns = 120;
-#endif
 
 enum : int {
     kMaskPath = 1,
