@@ -6,7 +6,8 @@
 # as a string, so the program needs no file at run time.
 find_file(VELMORA_ESPRIMA_JS esprima.js
     PATHS /usr/share/javascript/esprima /usr/share/nodejs/esprima/dist
-    NO_DEFAULT_PATH)
+    # A source file of the build machine, also when cross-compiling.
+    NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
 if(NOT VELMORA_ESPRIMA_JS)
     message(FATAL_ERROR
         "velmora: esprima.js was not found in /usr/share/javascript/esprima "
