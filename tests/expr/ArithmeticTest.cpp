@@ -4,6 +4,7 @@
 #include "ExprFixture.h"
 
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 namespace expr_test {
@@ -72,7 +73,7 @@ TEST_F(ArithmeticTest, ArraysAndNumbers) {
         // indexing, Math, the language's functions
         {"teta = [3, 4] - [0, 0]; teta[1] + teta[0]", {7}},
         {"radiansToDegrees(Math.atan2(1, 1))", {45}},
-        {"degreesToRadians(180)", {M_PI}},
+        {"degreesToRadians(180)", {std::numbers::pi}},
         {"length([3, 4])", {5}},
         {"length([1, 1], [4, 5])", {5}},
         {"add([1, 2], [3, 4])", {4, 6}},

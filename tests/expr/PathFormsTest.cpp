@@ -5,6 +5,7 @@
 #include "ExprFixture.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace expr_test {
 namespace {
@@ -30,7 +31,7 @@ P2 Derivative(const Vec3& p0, const Vec3& p1, const Vec3& p2, const Vec3& p3, do
 }
 
 double Degrees(double y, double x) {
-    return std::atan2(y, x) * 180.0 / M_PI;
+    return std::atan2(y, x) * 180.0 / std::numbers::pi;
 }
 
 // The difference of two angles in degrees, within (-180, 180].
@@ -242,7 +243,7 @@ TEST_F(PathFormsTest, MissingEffectOrParameterFallsBackWithTheError) {
 TEST_F(PathFormsTest, HundredPointWholePathFormsCompileAndEvaluate) {
     // S = 100: texts of some 35,000 characters.
     for (int k = 1; k <= 100; ++k) {
-        const double a = 2 * M_PI * (k - 1) / 100;
+        const double a = 2 * std::numbers::pi * (k - 1) / 100;
         const Vec3 p{960 + 400 * std::cos(a), 540 + 400 * std::sin(a), 0};
         SetVertex(k, p, {p[0] - 5, p[1] - 5, 0}, {p[0] + 5, p[1] + 5, 0});
     }

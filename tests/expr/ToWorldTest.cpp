@@ -3,11 +3,12 @@
 #include "ExprFixture.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace expr_test {
 namespace {
 
-constexpr double kRad = M_PI / 180.0;
+constexpr double kRad = std::numbers::pi / 180.0;
 
 // Independent of the engine: row-major 3x3 matrices of the host's axes (x right, y down, z away
 // from the viewer), a positive angle turning x towards y about z, y towards z about x, z towards
