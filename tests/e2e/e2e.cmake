@@ -20,10 +20,13 @@ set_tests_properties(aehost_loop_demo PROPERTIES
     PASS_REGULAR_EXPRESSION "moved to \\(280, 60\\) at 1.40 s: error 0\n.*mask at 1.40 s: \\(80, 40\\) \\(280, 60\\) \\(240, 140\\) \\(80, 140\\).*idle 1: error 0\n.*script: request, layer 1 effect 1.*forced bake, the points written at 1.40 s.*slice 1, keys 0 to 4 of 50.*idle 11: error 0\n.*slice 11, keys 50 to 50 of 50.*after 12 idle call\\(s\\) in all: 11 keyframe bake slice\\(s\\). mask path: 51 key\\(s\\), 1.00 s to 3.00 s\n.*Baker: 1 \\(Auto\\)\nleft obtained: none\nviolations: none\nopen undo groups: 0"
     FAIL_REGULAR_EXPRESSION "still busy|hook error|message:|error -?[1-9]")
 
-# The same loop as the main job runs it: one line per step, every render written as a PNG.
-add_test(NAME aehost_loop_frames
-    COMMAND aehost loop $<TARGET_FILE:Velmora_AEGP> --effect $<TARGET_FILE:Mask_Velmora_win>
-            --brief --frames ${CMAKE_CURRENT_BINARY_DIR}/loop_frames --demo --idle --time 75 --render)
-set_tests_properties(aehost_loop_frames PROPERTIES
-    PASS_REGULAR_EXPRESSION "frame written: [^\n]*/01-frame-035.png\n.*frame written: [^\n]*/02-frame-035.png\n.*idle 1: error 0\n  -> script: request.*forced bake.*slice 1, keys 0 to 4 of 50.*frame written: [^\n]*/03-frame-075.png\n.*violations: none"
-    FAIL_REGULAR_EXPRESSION "not written|still busy|hook error|error -?[1-9]")
+# The same loop as the main job runs it: one line per step, every render written as a PNG (not in a build
+# without libpng, which has no PNG output).
+if(TARGET PNG::PNG)
+    add_test(NAME aehost_loop_frames
+        COMMAND aehost loop $<TARGET_FILE:Velmora_AEGP> --effect $<TARGET_FILE:Mask_Velmora_win>
+                --brief --frames ${CMAKE_CURRENT_BINARY_DIR}/loop_frames --demo --idle --time 75 --render)
+    set_tests_properties(aehost_loop_frames PROPERTIES
+        PASS_REGULAR_EXPRESSION "frame written: [^\n]*/01-frame-035.png\n.*frame written: [^\n]*/02-frame-035.png\n.*idle 1: error 0\n  -> script: request.*forced bake.*slice 1, keys 0 to 4 of 50.*frame written: [^\n]*/03-frame-075.png\n.*violations: none"
+        FAIL_REGULAR_EXPRESSION "not written|still busy|hook error|error -?[1-9]")
+endif()
