@@ -9,7 +9,7 @@ if [[ ! -f "$build/compile_commands.json" ]]; then
     echo "tidy: configure the ${1:-default} preset first" >&2
     exit 2
 fi
-run-clang-tidy -p "$build" -quiet -j"$(nproc)" \
+run-clang-tidy -p "$build" -quiet -j"${JOBS:-$(nproc)}" \
     '/(mask_effect|mask_companion|path_points_effect|shape_command|sdk/support|host/src|host/cli|tools)/' \
     > "$build/clang-tidy.log" 2>&1 || {
     grep -E 'error:|warning:' -A3 "$build/clang-tidy.log" | head -100
