@@ -2,6 +2,7 @@
 
 #include "ErrorChain.h"
 #include "Firewall.h"
+#include "MenuCommand.h"
 #include "Scripts.h"
 
 namespace {
@@ -76,23 +77,7 @@ A_Err UpdateCommandHook(AEGP_GlobalRefcon /*plugin_refconP*/, AEGP_CommandRefcon
 A_Err UpdateMenuHook(AEGP_GlobalRefcon /*plugin_refconP*/, AEGP_UpdateMenuRefcon /*refconP*/,
                      AEGP_WindowType /*active_window*/) {
     return velmora::Firewall([&]() -> A_Err {
-        velmora::ErrorChain err;
         AEGP_SuiteHandler suites(basicSuite);
-        try {
-            err([&] {
-                return suites.CommandSuite1()->AEGP_SetMenuCommandName(menuCommand, kMenuName);
-            });
-            err([&] { return suites.CommandSuite1()->AEGP_EnableCommand(menuCommand); });
-        } catch (A_Err thrown) {
-            err.keep(thrown);
-        }
-        if (!err.ok()) {
-            try {
-                (void)suites.UtilitySuite7()->AEGP_ReportInfo(plugID, "");
-            } catch (A_Err) {
-                // Nothing to report through; the error is returned all the same.
-            }
-        }
-        return err.error();
+        return velmora::NameAndEnableMenuCommand(suites, plugID, menuCommand, kMenuName);
     });
 }

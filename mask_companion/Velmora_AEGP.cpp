@@ -2,6 +2,7 @@
 
 #include "ErrorChain.h"
 #include "Firewall.h"
+#include "MenuCommand.h"
 
 AEGP_PluginID plugID = 0;
 SPBasicSuite* basicSuite = nullptr;
@@ -77,23 +78,10 @@ extern "C" VELMORA_EXPORT A_Err EntryPointFunc(SPBasicSuite* pica_basicP, A_long
     return velmora::Firewall([&]() -> A_Err {
         velmora::ErrorChain err;
         AEGP_SuiteHandler suites(pica_basicP);
-        try {
-            err([&] { return suites.CommandSuite1()->AEGP_GetUniqueCommand(&menuCommand); });
-            err([&] {
-                return suites.CommandSuite1()->AEGP_InsertMenuCommand(
-                    menuCommand, kMenuName, AEGP_Menu_LAYER, AEGP_MENU_INSERT_SORTED);
-            });
-            err([&] {
-                return suites.RegisterSuite6()->AEGP_RegisterCommandHook(
-                    plugID, AEGP_HP_BeforeAE, AEGP_Command_ALL, &UpdateCommandHook, nullptr);
-            });
-            err([&] {
-                return suites.RegisterSuite6()->AEGP_RegisterUpdateMenuHook(plugID, &UpdateMenuHook,
-                                                                            nullptr);
-            });
-        } catch (A_Err thrown) {
-            err.keep(thrown);
-        }
+        err([&] {
+            return velmora::InstallLayerMenuCommand(suites, plugID, kMenuName, &UpdateCommandHook,
+                                                    &UpdateMenuHook, &menuCommand);
+        });
 
         // The Register suite is held by now whenever these run.
         err([&] {

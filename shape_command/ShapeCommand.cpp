@@ -3,6 +3,7 @@
 #include "ErrorChain.h"
 #include "Firewall.h"
 #include "Guards.h"
+#include "MenuCommand.h"
 #include "ShapeScript.h"
 #include "SuiteHandler.h"
 
@@ -62,23 +63,7 @@ A_Err ShapeCommandHook(AEGP_GlobalRefcon /*plugin_refconP*/, AEGP_CommandRefcon 
 A_Err UpdateMenuHook(AEGP_GlobalRefcon /*plugin_refconP*/, AEGP_UpdateMenuRefcon /*refconP*/,
                      AEGP_WindowType /*active_window*/) {
     return velmora::Firewall([&]() -> A_Err {
-        velmora::ErrorChain err;
         AEGP_SuiteHandler suites(basicSuite);
-        try {
-            err([&] {
-                return suites.CommandSuite1()->AEGP_SetMenuCommandName(menuCommand, kMenuName);
-            });
-            err([&] { return suites.CommandSuite1()->AEGP_EnableCommand(menuCommand); });
-        } catch (A_Err thrown) {
-            err.keep(thrown);
-        }
-        if (!err.ok()) {
-            try {
-                (void)suites.UtilitySuite7()->AEGP_ReportInfo(plugID, "");
-            } catch (A_Err) {
-                // Nothing to report through; the error is returned all the same.
-            }
-        }
-        return err.error();
+        return velmora::NameAndEnableMenuCommand(suites, plugID, menuCommand, kMenuName);
     });
 }

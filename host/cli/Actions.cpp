@@ -4,6 +4,7 @@
 // following it. The mask is baked the way the host and the companion drive it: "Baker" set back
 // to "Auto" after each slice of the keyframe bake, until it has reached the work area's end.
 #include "Commands.h"
+#include "HostChecks.h"
 
 #include "host/Host.h"
 
@@ -185,16 +186,7 @@ int RunActions(const std::vector<std::string>& args) {
         std::cout << "  mask path keys: " << mask.outline.keys.size() << "; error " << err << '\n';
     }
 
-    const auto left = host.leftObtained();
-    const auto violations = host.violations();
-    std::cout << "\nhost checks: "
-              << (left.empty() && violations.empty() ? "nothing left obtained, no misuse" : "")
-              << '\n';
-    for (const std::string& l : left) {
-        std::cout << "  left obtained: " << l << '\n';
-    }
-    for (const std::string& v : violations) {
-        std::cout << "  violation: " << v << '\n';
-    }
-    return err == PF_Err_NONE && left.empty() && violations.empty() ? 0 : 1;
+    std::cout << '\n';
+    const bool clean = PrintHostChecks(host);
+    return err == PF_Err_NONE && clean ? 0 : 1;
 }

@@ -5,6 +5,7 @@
 // Velmora_AEGP's idle pass would. The bake's clock is the host's test clock, moving a fixed step
 // per reading, so the slices come out the same on every run.
 #include "Commands.h"
+#include "HostChecks.h"
 
 #include "host/Host.h"
 
@@ -165,16 +166,6 @@ int RunBake(const std::vector<std::string>& args) {
         i = j;
     }
     std::cout << '\n';
-    const auto left = host.leftObtained();
-    const auto violations = host.violations();
-    std::cout << "host checks: "
-              << (left.empty() && violations.empty() ? "nothing left obtained, no misuse" : "")
-              << '\n';
-    for (const std::string& l : left) {
-        std::cout << "  left obtained: " << l << '\n';
-    }
-    for (const std::string& v : violations) {
-        std::cout << "  violation: " << v << '\n';
-    }
-    return err == PF_Err_NONE && left.empty() && violations.empty() ? 0 : 1;
+    const bool clean = PrintHostChecks(host);
+    return err == PF_Err_NONE && clean ? 0 : 1;
 }

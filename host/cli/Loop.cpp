@@ -7,6 +7,7 @@
 // a mask chosen, a point moved and rendered, then the idle calls that bake it slice by slice.
 // --frames writes every rendered frame as a PNG; --brief prints one line per step.
 #include "Commands.h"
+#include "HostChecks.h"
 #include "Resources.h"
 #include "SampleLayer.h"
 
@@ -363,21 +364,8 @@ private:
                       << "\n  last key: " << shapeLine(keys.back().time) << '\n';
         }
         printBakers();
-        const auto left = host_.leftObtained();
-        const auto violations = host_.violations();
-        std::cout << "left obtained: " << (left.empty() ? "none" : std::to_string(left.size()))
-                  << '\n';
-        for (const auto& line : left) {
-            std::cout << "  " << line << '\n';
-        }
-        std::cout << "violations: "
-                  << (violations.empty() ? "none" : std::to_string(violations.size())) << '\n';
-        for (const auto& line : violations) {
-            std::cout << "  " << line << '\n';
-        }
-        const int open = host_.records().open_undo_groups;
-        std::cout << "open undo groups: " << open << '\n';
-        return violations.empty() && left.empty() && open == 0 && !busy_ && !unwritten_ ? 0 : 1;
+        const bool clean = PrintHostChecks(host_);
+        return clean && !busy_ && !unwritten_ ? 0 : 1;
     }
 
     Marks mark() {

@@ -4,6 +4,7 @@
 // steps it caused, the work area, and every layer with its masks and effects (the mask an effect
 // chooses, and the point controls it shows), then the host's checks.
 #include "Commands.h"
+#include "HostChecks.h"
 #include "Resources.h"
 
 #include "host/Host.h"
@@ -237,21 +238,8 @@ private:
     }
 
     int finish(A_Err err) {
-        const auto left = host_.leftObtained();
-        const auto violations = host_.violations();
-        std::cout << "left obtained: " << (left.empty() ? "none" : std::to_string(left.size()))
-                  << '\n';
-        for (const auto& line : left) {
-            std::cout << "  " << line << '\n';
-        }
-        std::cout << "violations: "
-                  << (violations.empty() ? "none" : std::to_string(violations.size())) << '\n';
-        for (const auto& line : violations) {
-            std::cout << "  " << line << '\n';
-        }
-        const int open = host_.records().open_undo_groups;
-        std::cout << "open undo groups: " << open << '\n';
-        return err == A_Err_NONE && left.empty() && violations.empty() && open == 0 ? 0 : 1;
+        const bool clean = PrintHostChecks(host_);
+        return err == A_Err_NONE && clean ? 0 : 1;
     }
 
     const Options& options_;

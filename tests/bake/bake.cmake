@@ -32,11 +32,11 @@ gtest_discover_tests(bake_units_test)
 add_test(NAME aehost_bake COMMAND aehost bake $<TARGET_FILE:Mask_Velmora_win>)
 set_tests_properties(aehost_bake PROPERTIES
     PASS_REGULAR_EXPRESSION "mask after : \\(200, 100\\) \\(480, 120\\).*slice 11: 51 keys.*mask path keys: 51, from 1.00 s to 3.00 s"
-    FAIL_REGULAR_EXPRESSION "left obtained:|violation:|error -?[1-9]")
+    FAIL_REGULAR_EXPRESSION "left obtained: [0-9]|violations: [0-9]|open undo groups: [1-9]|error -?[1-9]")
 
 # The command-line sample of the script actions: the nulls made, then the mask following a
 # moved Point null.
 add_test(NAME aehost_actions COMMAND aehost actions $<TARGET_FILE:Mask_Velmora_win>)
 set_tests_properties(aehost_actions PROPERTIES
     PASS_REGULAR_EXPRESSION "\"Point 2_Solid 1_Mask 1\" null, parent \"Solid 1\", label 2, shy.*mask after : \\(200, 100\\) \\(480, 120\\)"
-    FAIL_REGULAR_EXPRESSION "left obtained:|violation:|error -?[1-9]")
+    FAIL_REGULAR_EXPRESSION "left obtained: [0-9]|violations: [0-9]|open undo groups: [1-9]|error -?[1-9]")
