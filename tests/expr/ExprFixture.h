@@ -4,6 +4,7 @@
 // to read values after expressions the ways a plug-in or a script reads them.
 #pragma once
 
+#include "ScopedSuite.h"
 #include "host/Host.h"
 
 #include "AE_EffectSuites.h"
@@ -48,24 +49,7 @@ inline int ProbeA(int g) {
 
 using Vec3 = std::array<double, 3>;
 
-// A suite acquired for a scope.
-template <typename Table> class Suite {
-public:
-    Suite(host::Host& host, const char* name, A_long version)
-        : host_(host), name_(name), version_(version) {
-        host_.suites().acquire(name, version, reinterpret_cast<const void**>(&table_));
-    }
-    ~Suite() { host_.suites().release(name_, version_); }
-    Suite(const Suite&) = delete;
-    Suite& operator=(const Suite&) = delete;
-    const Table* operator->() const { return table_; }
-
-private:
-    host::Host& host_;
-    const char* name_;
-    A_long version_;
-    const Table* table_ = nullptr;
-};
+template <typename Table> using Suite = test_support::Suite<Table>;
 
 class ExprFixture : public ::testing::Test {
 protected:

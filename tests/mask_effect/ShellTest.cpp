@@ -1,6 +1,7 @@
 // The mask effect's shell, driven through the stand-in host as the real host drives it: entry
 // point and dispatch, global set-up and about box, the parameter layout, the parameter-interface
 // update and the dynamic-flags query, for both flavours of the module.
+#include "OutData.h"
 #include "host/Host.h"
 #include "host/Pipl.h"
 
@@ -92,24 +93,9 @@ protected:
         return out;
     }
 
-    // Sends one command with its out data preset by `preset`; `seen` receives what the effect
-    // left in it.
     PF_Err send(host::EffectModule& module, host::EffectInstance* instance, PF_Cmd cmd,
                 const std::function<void(PF_OutData&)>& preset, PF_OutData& seen) {
-        host.prepare_out_data = [&](PF_Cmd c, PF_OutData& out) {
-            if (c == cmd) {
-                preset(out);
-            }
-        };
-        host.inspect_out_data = [&](PF_Cmd c, const PF_OutData& out) {
-            if (c == cmd) {
-                seen = out;
-            }
-        };
-        const PF_Err err = host.sendCommand(module, instance, cmd);
-        host.prepare_out_data = nullptr;
-        host.inspect_out_data = nullptr;
-        return err;
+        return test_support::SendWithOutData(host, module, instance, cmd, preset, seen);
     }
 
     host::Host host;

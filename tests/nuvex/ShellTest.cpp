@@ -1,6 +1,7 @@
 // Mask_Nuvex's frame, driven through the stand-in host: dispatch, global set-up and its PiPL,
 // the about text, the 604 parameters and the render's copy.
 #include "NuvexFixture.h"
+#include "OutData.h"
 
 #include "host/Pipl.h"
 
@@ -19,23 +20,9 @@ constexpr const char* kDescription =
 
 class NuvexShell : public NuvexFixture {
 protected:
-    // Sends one command with its out data preset; seen receives what the effect left in it.
     PF_Err send(host::EffectModule& module, host::EffectInstance* instance, PF_Cmd cmd,
                 const std::function<void(PF_OutData&)>& preset, PF_OutData& seen) {
-        host.prepare_out_data = [&](PF_Cmd c, PF_OutData& out) {
-            if (c == cmd) {
-                preset(out);
-            }
-        };
-        host.inspect_out_data = [&](PF_Cmd c, const PF_OutData& out) {
-            if (c == cmd) {
-                seen = out;
-            }
-        };
-        const PF_Err err = host.sendCommand(module, instance, cmd);
-        host.prepare_out_data = nullptr;
-        host.inspect_out_data = nullptr;
-        return err;
+        return test_support::SendWithOutData(host, module, instance, cmd, preset, seen);
     }
 };
 

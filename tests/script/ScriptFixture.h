@@ -3,6 +3,7 @@
 // reported to them.
 #pragma once
 
+#include "ScopedSuite.h"
 #include "host/Host.h"
 
 #include <gtest/gtest.h>
@@ -38,24 +39,7 @@ struct Report {
     friend bool operator==(const Report&, const Report&) = default;
 };
 
-// A suite acquired for a scope, as a plug-in holds one for the length of a call.
-template <typename Table> class Suite {
-public:
-    Suite(host::Host& host, const char* name, A_long version)
-        : host_(host), name_(name), version_(version) {
-        host_.suites().acquire(name, version, reinterpret_cast<const void**>(&table_));
-    }
-    ~Suite() { host_.suites().release(name_, version_); }
-    Suite(const Suite&) = delete;
-    Suite& operator=(const Suite&) = delete;
-    const Table* operator->() const { return table_; }
-
-private:
-    host::Host& host_;
-    const char* name_;
-    A_long version_;
-    const Table* table_ = nullptr;
-};
+template <typename Table> using Suite = test_support::Suite<Table>;
 
 class ScriptFixture : public ::testing::Test {
 protected:
