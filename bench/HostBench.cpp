@@ -4,6 +4,7 @@
 // - resident memory after 100,000 idle calls against the memory before them;
 // - the script engine's set-up (a run of an empty script) against a run of the companion's
 //   request script on a composition with one mask effect.
+#include "BenchSupport.h"
 #include "host/Host.h"
 
 #include <benchmark/benchmark.h>
@@ -19,18 +20,6 @@ namespace {
 constexpr int kFreeTransform = 307;
 constexpr int kBaker = 310;
 constexpr int kPerLayer = 10;
-
-std::size_t ResidentBytes() {
-    long pages = 0;
-    long resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) {
-            resident = 0;
-        }
-        std::fclose(f);
-    }
-    return static_cast<std::size_t>(resident) * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-}
 
 struct Scene {
     host::Host host;
@@ -91,9 +80,9 @@ void BM_IdleMemory(benchmark::State& state) {
         Scene s;
         s.grow(10);
         (void)s.idlePerEffect(1000);
-        const std::size_t start = ResidentBytes();
+        const std::size_t start = bench_support::ResidentBytes();
         (void)s.idlePerEffect(100000);
-        const std::size_t end = ResidentBytes();
+        const std::size_t end = bench_support::ResidentBytes();
         state.counters["growth_pct"] = 100.0 *
                                        (static_cast<double>(end) - static_cast<double>(start)) /
                                        static_cast<double>(start);

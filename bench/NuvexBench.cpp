@@ -6,6 +6,7 @@
 #include "ExpressionText.h"
 #include "Mask_Nuvex.h"
 
+#include "BenchSupport.h"
 #include "host/Host.h"
 
 #include <benchmark/benchmark.h>
@@ -131,40 +132,13 @@ void BM_ApplyExpressions(benchmark::State& state) {
 }
 BENCHMARK(BM_ApplyExpressions)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The console output (coloured on a terminal only), with each benchmark's real time per
-// iteration kept for the ratios: the mean when repetitions are asked for.
-class Reporter : public benchmark::ConsoleReporter {
-public:
-    Reporter() : ConsoleReporter(isatty(fileno(stdout)) != 0 ? OO_Defaults : OO_None) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            const bool single = run.run_type == Run::RT_Iteration;
-            const bool mean = run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean";
-            if (!run.error_occurred && (single || mean)) {
-                const std::string& args = run.run_name.args;
-                const std::string name =
-                    run.run_name.function_name + (args.empty() ? "" : "/" + args);
-                if (mean || seconds.count(name) == 0) {
-                    seconds[name] = run.GetAdjustedRealTime();
-                }
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds; // in the benchmarks' unit
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+    bench_support::TimeReporter reporter;
+    if (!bench_support::RunBenchmarks(&argc, argv, &reporter)) {
         return 1;
     }
-    Reporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
     const auto& s = reporter.seconds;
     const auto copy = s.find("BM_Memcpy");
     if (copy == s.end() || copy->second <= 0) {

@@ -4,6 +4,7 @@
 // preparation of the call is left out); the copy is the host's PF_COPY routine from an input
 // prepared as for a render into the same output. Prints the times and the ratios, and the
 // resident memory after 1,000 renders against the memory before them.
+#include "BenchSupport.h"
 #include "host/Host.h"
 
 #include <benchmark/benchmark.h>
@@ -112,29 +113,17 @@ void BM_RenderOutlineOff(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderOutlineOff)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-std::size_t ResidentBytes() {
-    long pages = 0;
-    long resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) {
-            resident = 0;
-        }
-        std::fclose(f);
-    }
-    return static_cast<std::size_t>(resident) * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-}
-
 // Resident memory after 1,000 renders against the memory after the first: the growth in percent.
 void BM_RenderMemory(benchmark::State& state) {
     Scene& s = TheScene();
     PF_EffectWorld world = s.output.world();
     for (auto _ : state) {
         (void)s.host.sendCommand(*s.fx->module, s.fx, PF_Cmd_RENDER, nullptr, &world, nullptr);
-        const std::size_t start = ResidentBytes();
+        const std::size_t start = bench_support::ResidentBytes();
         for (int i = 0; i < 1000; ++i) {
             (void)s.host.sendCommand(*s.fx->module, s.fx, PF_Cmd_RENDER, nullptr, &world, nullptr);
         }
-        const std::size_t end = ResidentBytes();
+        const std::size_t end = bench_support::ResidentBytes();
         state.counters["growth_pct"] = 100.0 *
                                        (static_cast<double>(end) - static_cast<double>(start)) /
                                        static_cast<double>(start);
@@ -159,38 +148,13 @@ void BM_LayerCopy(benchmark::State& state) {
 }
 BENCHMARK(BM_LayerCopy)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The console output (coloured on a terminal only), with each benchmark's real time per
-// iteration kept for the ratio: the mean when repetitions are asked for.
-class Reporter : public benchmark::ConsoleReporter {
-public:
-    Reporter() : ConsoleReporter(isatty(fileno(stdout)) != 0 ? OO_Defaults : OO_None) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            const bool single = run.run_type == Run::RT_Iteration;
-            const bool mean = run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean";
-            if (!run.error_occurred && (single || mean)) {
-                const std::string& name = run.run_name.function_name;
-                if (mean || seconds.count(name) == 0) {
-                    seconds[name] = run.GetAdjustedRealTime();
-                }
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds; // in the benchmarks' unit
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+    bench_support::TimeReporter reporter;
+    if (!bench_support::RunBenchmarks(&argc, argv, &reporter)) {
         return 1;
     }
-    Reporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
     const auto copy = reporter.seconds.find("BM_LayerCopy");
     for (const char* name : {"BM_Render", "BM_RenderOutlineOff"}) {
         const auto render = reporter.seconds.find(name);
