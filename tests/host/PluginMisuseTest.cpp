@@ -69,8 +69,8 @@ A_Err QuietHook(AEGP_GlobalRefcon, AEGP_CommandRefcon refcon, AEGP_Command, AEGP
 TEST(QuietErrors, SpansAreRecordedAndAnUnendedOneIsReportedAfterTheCall) {
     struct Case {
         Quiet quiet;
-        long spans;      // started in the call
-        A_Err err;       // the hook's result (its last end's)
+        long spans; // started in the call
+        A_Err err;  // the hook's result (its last end's)
         const char* violation;
     } const cases[] = {
         {Quiet::Balanced, 1, A_Err_NONE, nullptr},
@@ -83,10 +83,10 @@ TEST(QuietErrors, SpansAreRecordedAndAnUnendedOneIsReportedAfterTheCall) {
         SCOPED_TRACE(static_cast<int>(c.quiet));
         host::Host h;
         Quiet quiet = c.quiet;
-        ASSERT_EQ(h.general().registerCommandHook({0, AEGP_HP_BeforeAE, AEGP_Command_ALL,
-                                                   &QuietHook,
-                                                   reinterpret_cast<AEGP_CommandRefcon>(&quiet)}),
-                  A_Err_NONE);
+        ASSERT_EQ(
+            h.general().registerCommandHook({0, AEGP_HP_BeforeAE, AEGP_Command_ALL, &QuietHook,
+                                             reinterpret_cast<AEGP_CommandRefcon>(&quiet)}),
+            A_Err_NONE);
         EXPECT_EQ(h.general().doCommand(kAnyCommand), c.err);
         EXPECT_EQ(h.records().quiet_spans, c.spans);
         // The host takes reporting back once the call is over.
@@ -122,9 +122,9 @@ struct MenuPlugin {
 
     void install(host::GeneralPlugins& general) {
         command = general.newCommand();
-        ASSERT_EQ(general.insertMenuCommand(command, "Misused", AEGP_Menu_LAYER,
-                                            AEGP_MENU_INSERT_SORTED),
-                  A_Err_NONE);
+        ASSERT_EQ(
+            general.insertMenuCommand(command, "Misused", AEGP_Menu_LAYER, AEGP_MENU_INSERT_SORTED),
+            A_Err_NONE);
         ASSERT_EQ(general.registerUpdateMenuHook(
                       {0, &UpdateMenu, reinterpret_cast<AEGP_UpdateMenuRefcon>(this)}),
                   A_Err_NONE);

@@ -33,7 +33,7 @@ struct Records {
     // and the numbers (1-based, in start order) of those not ended yet, innermost last.
     long quiet_spans = 0;
     std::vector<long> open_quiet_spans;
-    std::vector<std::string> executed_scripts;  // texts run through AEGP_ExecuteScript, in order
+    std::vector<std::string> executed_scripts; // texts run through AEGP_ExecuteScript, in order
     // Menu commands chosen (or asked for with AEGP_DoCommand) while disabled: none of them ran.
     std::vector<long> disabled_commands;
     // Errors that effects returned for parameter-change reports delivered after a call (the
