@@ -63,6 +63,21 @@ const char* const kPrelude = R"js((function (H, G) {
     function getter(C, name, get) {
         Object.defineProperty(C.prototype, name, {enumerable: true, configurable: true, get: get});
     }
+    // A write reaches the host only through an attribute it models (an accessor with a setter);
+    // any other write is an error rather than a property quietly added to the script's object.
+    // The built-ins are taken now: what scripts see of them may be cut down later.
+    var Guarded = Proxy, protoOf = Object.getPrototypeOf, ownDesc = Object.getOwnPropertyDescriptor;
+    var refuse = {set: function (o, k, v) {
+        for (var p = o; p; p = protoOf(p)) {
+            var d = ownDesc(p, k);
+            if (d) {
+                if (d.set) { d.set.call(o, v); return true; }
+                break;
+            }
+        }
+        throw new TypeError('cannot set ' + String(k));
+    }};
+    function guarded(o) { return new Guarded(o, refuse); }
     function idOf(v) {
         if (v !== null && typeof v === 'object' || typeof v === 'function') {
             if (typeof v._id === 'number') { return v._id; }
@@ -109,12 +124,13 @@ const char* const kPrelude = R"js((function (H, G) {
             Object.setPrototypeOf(w, proto);
         }
         Object.defineProperty(w, '_id', {value: id});
+        w = guarded(w);
         wrappers[id] = w;
         return w;
     }
 
     // ---- project and items ----
-    var project = Object.create(Project.prototype);
+    var project = guarded(Object.create(Project.prototype));
     getter(Project, 'activeItem', function () { return wrap(H.activeItem()); });
     getter(Project, 'numItems', function () { return H.numItems(); });
     hide(Project.prototype, 'item', function (i) { return wrap(H.item(i)); });
@@ -133,6 +149,7 @@ const char* const kPrelude = R"js((function (H, G) {
         if (!c) {
             c = Object.create(LayerCollection.prototype);
             Object.defineProperty(c, '_comp', {value: this._id});
+            c = guarded(c);
             collections[this._id] = c;
         }
         return c;
@@ -258,12 +275,12 @@ const char* const kPrelude = R"js((function (H, G) {
                                 DARKEN: 5, DIFFERENCE: 6});
     G.alert = function (text) { H.dialog('alert', String(text)); };
     G.confirm = function (text) { return H.dialog('confirm', String(text)); };
-    G.app = {
+    G.app = guarded({
         project: project,
         beginUndoGroup: function (name) { H.undo(true, name === undefined ? '' : String(name)); },
         endUndoGroup: function () { H.undo(false); },
         get effects() { return H.effects(); }
-    };
+    });
 }))js";
 
 } // namespace host::script
