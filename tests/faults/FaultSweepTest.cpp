@@ -435,16 +435,39 @@ std::vector<Scenario> Scenarios() {
     };
 }
 
+// The loop's calls are shared out over kLoopParts cases, every kLoopParts-th call to each: a
+// process under Wine does not outlive many hundred loads of the companion and the effect.
+constexpr std::size_t kLoopParts = 3;
+
+struct Part {
+    std::size_t scenario;
+    std::size_t part;
+    std::size_t parts;
+};
+std::vector<Part> Parts() {
+    std::vector<Part> out;
+    const std::vector<Scenario> all = Scenarios();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const std::size_t parts = all[i].loop ? kLoopParts : 1;
+        for (std::size_t p = 0; p < parts; ++p) {
+            out.push_back(Part{i, p, parts});
+        }
+    }
+    return out;
+}
+
 class FaultSweep : public ::testing::TestWithParam<std::tuple<Flavour, std::size_t>> {};
 
 TEST_P(FaultSweep, EveryCallFailedOnceAndFromItOn) {
     const auto [flavour, index] = GetParam();
-    const Scenario s = Scenarios().at(index);
+    const Part part = Parts().at(index);
+    const Scenario s = Scenarios().at(part.scenario);
     const CleanRun clean = RunClean(s, flavour);
     ASSERT_FALSE(clean.calls.empty());
     const std::vector<long> picks = Picks(clean.calls, s.loop);
     Figures figures;
-    for (long n : picks) {
+    for (std::size_t k = part.part; k < picks.size(); k += part.parts) {
+        const long n = picks[k];
         SweepOne(s, flavour, clean, n, false, figures);
         SweepOne(s, flavour, clean, n, true, figures);
     }
@@ -462,9 +485,13 @@ TEST_P(FaultSweep, EveryCallFailedOnceAndFromItOn) {
 INSTANTIATE_TEST_SUITE_P(
     All, FaultSweep,
     ::testing::Combine(::testing::Values(Flavour::Win, Flavour::Mac),
-                       ::testing::Range<std::size_t>(0, Scenarios().size())),
+                       ::testing::Range<std::size_t>(0, Parts().size())),
     [](const ::testing::TestParamInfo<std::tuple<Flavour, std::size_t>>& info) {
-        std::string name = Scenarios().at(std::get<1>(info.param)).name;
+        const Part part = Parts().at(std::get<1>(info.param));
+        std::string name = Scenarios().at(part.scenario).name;
+        if (part.parts > 1) {
+            name += " part " + std::to_string(part.part + 1);
+        }
         for (char& c : name) {
             c = std::isalnum(static_cast<unsigned char>(c)) != 0 ? c : '_';
         }
