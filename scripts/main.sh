@@ -86,12 +86,14 @@ if [[ -n "$nuvex" ]] && has_command nuvex; then
     cat <<'TEXT'
 
 == Mask_Nuvex: points that follow the mask's path ==
-On a layer whose mask Mask_Velmora has chosen, Mask_Nuvex chooses the same mask: it finds
-Mask_Velmora by script, sizes its controls to the mask's segments and gives each of its points an
-expression that places it along the path.
+On a layer whose mask Mask_Velmora has chosen, with the effect's point 2 keyed to move from
+frame 0 to frame 50, Mask_Nuvex chooses the same mask: it finds Mask_Velmora by script, sizes its
+controls to the mask's segments and gives each of its points an expression that places it along
+the path. Its points and angles, read after expressions at both frames, follow the moving path;
+the picture shows both paths with each point's cross and a tick along its angle.
 
 TEXT
-    "$aehost" nuvex "$effect" "$nuvex"
+    "$aehost" nuvex "$effect" "$nuvex" --out "$frames/nuvex.png"
 fi
 
 echo

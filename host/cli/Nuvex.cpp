@@ -1,17 +1,24 @@
 // aehost nuvex <Mask_Velmora module> <Mask_Nuvex module> [options]: a layer with a mask, the
 // mask effect choosing it (its points keyed so the path moves), then Mask_Nuvex choosing the
-// same mask. Prints what the look-up found and the controls it sized, shown and hid.
+// same mask. Prints what the look-up found, the controls it sized, shown and hid, and where its
+// points and angles are after expressions at two frames; --out draws both frames' paths and
+// points as a PNG.
 #include "Commands.h"
+#include "HostChecks.h"
 #include "Resources.h"
+#include "SampleLayer.h"
 
 #include "host/Host.h"
 #include "host/Pipl.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <iomanip>
 #include <iostream>
 #include <numbers>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,11 +28,12 @@ namespace fs = std::filesystem;
 
 constexpr const char* kUsage =
     "usage: aehost nuvex <Mask_Velmora module> <Mask_Nuvex module> [--points <n>]\n"
-    "                    [--segment <point> <segment>] [--frames <a> <b>]\n"
+    "                    [--segment <point> <segment>] [--frames <a> <b>] [--out <file.png>]\n"
     "  A 320 x 240 layer with a five-vertex mask: Mask_Velmora chooses it and its Point 2 moves\n"
     "  from frame 0 to frame 50; Mask_Nuvex chooses the same mask with n points (5) spread over\n"
-    "  the whole path (--segment puts one point on one segment). Prints what the look-up found\n"
-    "  and the controls it sized, shown and hid.";
+    "  the whole path (--segment puts one point on one segment). Prints what the look-up found,\n"
+    "  the controls it sized, shown and hid, and each Point and Angle after expressions at both\n"
+    "  frames. --out draws the path at both frames with each point's cross and angle tick.";
 
 // Mask_Velmora's parameters that this command reads or sets.
 constexpr int kVelmoraMaskPath = 1;
@@ -36,6 +44,12 @@ int VelmoraPoint(int n) {
 // Mask_Nuvex's.
 constexpr int kMaskPath = 1;
 constexpr int kNumPoints = 402;
+int PointOf(int g) {
+    return 4 * g - 2;
+}
+int AngleOf(int g) {
+    return 4 * g - 1;
+}
 int PercentOf(int g) {
     return 4 * g;
 }
@@ -50,6 +64,11 @@ struct Options {
     std::vector<std::pair<int, int>> segments; // (point, segment)
     int frameA = 0;
     int frameB = 50;
+    std::string out; // the PNG, none when empty
+};
+
+struct Pt {
+    double x, y;
 };
 
 host::Value OneD(double v) {
@@ -70,6 +89,83 @@ host::MaskShape Shape() {
             PF_PathVertex{160 + r * std::cos(a), 120 + r * std::sin(a), -tx, -ty, tx, ty});
     }
     return shape;
+}
+
+// The mask effect's path at a frame: vertex k's point and tangent handles (positions), k from 1.
+struct Path {
+    std::vector<Pt> point, in, out;
+};
+Path PathAt(host::EffectInstance& velmora, int vertices, int frame) {
+    Path path;
+    const auto at = [&](int index) {
+        const host::Value v =
+            velmora.params[static_cast<std::size_t>(index)].stream.valueAt(host::Time{frame, 25});
+        return Pt{v.x, v.y};
+    };
+    for (int k = 1; k <= vertices; ++k) {
+        path.in.push_back(at(VelmoraPoint(k) - 1));
+        path.point.push_back(at(VelmoraPoint(k)));
+        path.out.push_back(at(VelmoraPoint(k) + 1));
+    }
+    return path;
+}
+
+// The picture, twice the layer's size: strokes two pixels wide, clipped to the image.
+constexpr double kScale = 2;
+void Stroke(host::Image& image, Pt a, Pt b, PF_Pixel colour) {
+    a = {a.x * kScale, a.y * kScale};
+    b = {b.x * kScale, b.y * kScale};
+    const int steps = std::max(
+        1, static_cast<int>(std::ceil(std::max(std::abs(b.x - a.x), std::abs(b.y - a.y)))));
+    for (int i = 0; i <= steps; ++i) {
+        const double f = static_cast<double>(i) / steps;
+        const int x = static_cast<int>(std::lround(a.x + (b.x - a.x) * f));
+        const int y = static_cast<int>(std::lround(a.y + (b.y - a.y) * f));
+        for (const auto& [dx, dy] : {std::pair{0, 0}, {1, 0}, {0, 1}, {1, 1}}) {
+            if (x + dx >= 0 && y + dy >= 0 && x + dx < image.width() && y + dy < image.height()) {
+                image.setPixel8(x + dx, y + dy, colour);
+            }
+        }
+    }
+}
+
+// The closed path, each segment a cubic from a vertex to the next with their handles.
+void DrawPath(host::Image& image, const Path& path, PF_Pixel colour) {
+    const std::size_t n = path.point.size();
+    for (std::size_t j = 0; j < n; ++j) {
+        const Pt p0 = path.point[j], p1 = path.out[j], p2 = path.in[(j + 1) % n],
+                 p3 = path.point[(j + 1) % n];
+        Pt last = p0;
+        constexpr int kSteps = 48;
+        for (int i = 1; i <= kSteps; ++i) {
+            const double u = static_cast<double>(i) / kSteps;
+            const double v = 1 - u;
+            const double b0 = v * v * v, b1 = 3 * v * v * u, b2 = 3 * v * u * u, b3 = u * u * u;
+            const Pt p{b0 * p0.x + b1 * p1.x + b2 * p2.x + b3 * p3.x,
+                       b0 * p0.y + b1 * p1.y + b2 * p2.y + b3 * p3.y};
+            Stroke(image, last, p, colour);
+            last = p;
+        }
+    }
+}
+
+// A cross on the point and a tick along its angle.
+void Mark(host::Image& image, Pt at, double degrees, PF_Pixel colour) {
+    Stroke(image, {at.x - 5, at.y - 5}, {at.x + 5, at.y + 5}, colour);
+    Stroke(image, {at.x - 5, at.y + 5}, {at.x + 5, at.y - 5}, colour);
+    const double a = degrees * std::numbers::pi / 180;
+    Stroke(image, at, {at.x + (18 * std::cos(a)), at.y + (18 * std::sin(a))}, colour);
+}
+
+std::string Where(const host::EffectInstance& nuvex, int g) {
+    const auto value = [&](int index) {
+        return nuvex.params[static_cast<std::size_t>(index)].stream.value.one_d;
+    };
+    std::ostringstream text;
+    const int segment = static_cast<int>(value(SegmentOf(g)));
+    text << (segment == 0 ? std::string("whole path") : "segment " + std::to_string(segment))
+         << " at " << value(PercentOf(g)) << " %";
+    return text.str();
 }
 
 int Run(const Options& o) {
@@ -110,7 +206,7 @@ int Run(const Options& o) {
     };
     err = set(kNumPoints, o.points);
     for (int g = 1; g <= o.points && err == PF_Err_NONE; ++g) {
-        err = set(PercentOf(g), 100.0 * (g - 1) / o.points);
+        err = set(PercentOf(g), 100.0 * (2 * g - 1) / (2 * o.points)); // mid-segment
     }
     for (const auto& [g, s] : o.segments) {
         if (err == PF_Err_NONE) {
@@ -153,15 +249,55 @@ int Run(const Options& o) {
     }
     std::cout << "shown controls among 2..603: " << shown << '\n';
 
-    const auto left = host.leftObtained();
-    const auto violations = host.violations();
-    std::cout << "left obtained: " << (left.empty() ? "none" : std::to_string(left.size())) << '\n'
-              << "violations: " << (violations.empty() ? "none" : std::to_string(violations.size()))
-              << '\n';
-    for (const std::string& v : violations) {
-        std::cout << "  " << v << '\n';
+    // What the host hands the effect at each frame: its Point and Angle after expressions.
+    const int vertices = static_cast<int>(mask.outline.value.shape.vertices.size());
+    host::Image picture(static_cast<int>(comp.width * kScale),
+                        static_cast<int>(comp.height * kScale), false);
+    FillPattern(picture);
+    int expressionErrors = 0;
+    for (const int frame : {o.frameA, o.frameB}) {
+        const bool later = frame == o.frameB;
+        const Path path = PathAt(velmora, vertices, frame);
+        DrawPath(picture, path, later ? PF_Pixel{255, 255, 220, 60} : PF_Pixel{255, 150, 150, 150});
+        std::cout << "after expressions at frame " << frame << " (" << std::fixed
+                  << std::setprecision(2) << frame / 25.0 << " s), Point 2 of Mask_Velmora at ("
+                  << std::setprecision(1) << path.point[1].x << ", " << path.point[1].y << "):\n";
+        const host::Time t = layer.toLayerTime(host::Time{frame, 25});
+        for (int g = 1; g <= points; ++g) {
+            const host::Value p =
+                host::ValueAfterExpression(host, host::ParamTarget(nuvex, PointOf(g)), t);
+            const double angle =
+                host::ValueAfterExpression(host, host::ParamTarget(nuvex, AngleOf(g)), t).one_d;
+            std::cout << "  Point " << g << " (" << std::defaultfloat << Where(nuvex, g) << "): ("
+                      << std::fixed << std::setprecision(2) << p.x << ", " << p.y << "), Angle "
+                      << g << ": " << angle << "\n";
+            for (const int index : {PointOf(g), AngleOf(g), 402 + (2 * g), 403 + (2 * g)}) {
+                const std::string& error =
+                    nuvex.params[static_cast<std::size_t>(index)].stream.expression_error;
+                if (!error.empty()) {
+                    ++expressionErrors;
+                    std::cout << "    expression error at " << index << ": " << error << '\n';
+                }
+            }
+            Mark(picture, {p.x, p.y}, angle,
+                 later ? PF_Pixel{255, 240, 40, 40} : PF_Pixel{255, 60, 120, 240});
+        }
+        std::cout << std::defaultfloat;
     }
-    return err == PF_Err_NONE && left.empty() && violations.empty() ? 0 : 1;
+    std::cout << "expression errors: "
+              << (expressionErrors == 0 ? std::string("none") : std::to_string(expressionErrors))
+              << '\n';
+    bool written = true;
+    if (!o.out.empty()) {
+        written = picture.writePng(o.out);
+        std::cout << (written ? "picture written: " : "picture not written: ") << o.out
+                  << " (grey: the path at frame " << o.frameA
+                  << ", blue its points; yellow: at frame " << o.frameB
+                  << ", red its points; a tick along each angle)\n";
+    }
+
+    const bool clean = PrintHostChecks(host);
+    return err == PF_Err_NONE && expressionErrors == 0 && written && clean ? 0 : 1;
 }
 
 } // namespace
@@ -182,6 +318,8 @@ int RunNuvex(const std::vector<std::string>& args) {
             } else if (args[i] == "--segment") {
                 const int g = std::stoi(next());
                 o.segments.emplace_back(g, std::stoi(next()));
+            } else if (args[i] == "--out") {
+                o.out = next();
             } else if (args[i] == "--frames") {
                 o.frameA = std::stoi(next());
                 o.frameB = std::stoi(next());

@@ -113,7 +113,8 @@ A_Err GeneralPlugins::insertMenuCommand(AEGP_Command command, const std::string&
         return A_Err_PARAMETER;
     }
     std::vector<MenuItem>& items = menus_[menu];
-    MenuItem item{command, name, true};
+    // Disabled until an update-menu hook enables it.
+    MenuItem item{command, name, false};
     auto where = items.end();
     if (after == AEGP_MENU_INSERT_SORTED) {
         where = std::upper_bound(
@@ -171,7 +172,36 @@ A_Err GeneralPlugins::registerIdleHook(const IdleHook& hook) {
     return A_Err_NONE;
 }
 
+bool GeneralPlugins::enabledOrRecorded(AEGP_Command command) {
+    const MenuItem* item = findItem(command);
+    if (item == nullptr || item->enabled) {
+        return true;
+    }
+    host_.records().disabled_commands.push_back(command);
+    return false;
+}
+
 A_Err GeneralPlugins::doCommand(AEGP_Command command, bool* handled) {
+    if (handled != nullptr) {
+        *handled = false;
+    }
+    if (findItem(command) != nullptr) {
+        (void)updateMenus(); // hook errors are kept in hookErrors()
+        if (!enabledOrRecorded(command)) {
+            return A_Err_NONE; // a greyed item: choosing it does nothing
+        }
+    }
+    return dispatch(command, handled);
+}
+
+A_Err GeneralPlugins::doCommandFromPlugin(AEGP_Command command) {
+    if (!enabledOrRecorded(command)) {
+        return A_Err_GENERIC;
+    }
+    return dispatch(command, nullptr);
+}
+
+A_Err GeneralPlugins::dispatch(AEGP_Command command, bool* handled) {
     A_Err first = A_Err_NONE;
     auto keep = [&first](A_Err err) {
         if (first == A_Err_NONE) {

@@ -340,6 +340,13 @@ void Host::checkAfterCall(const char* what) {
                                        std::to_string(records_.open_undo_groups) +
                                        " undo group(s) left open");
     }
+    // The host takes reporting back when the call returns: an unended span is closed here.
+    if (!records_.open_quiet_spans.empty()) {
+        after_call_problems_.push_back(std::string("after ") + what + ": " +
+                                       std::to_string(records_.open_quiet_spans.size()) +
+                                       " quiet-error span(s) left open");
+        records_.open_quiet_spans.clear();
+    }
 }
 
 } // namespace host

@@ -202,7 +202,7 @@ TEST_F(CompanionTest, ResetStepErrorsAreDropped) {
     } const cases[] = {
         {"AEGP_StartUndoGroup", 1, A_Err_NONE, 1},
         {"AEGP_ExecuteScript", 1, A_Err_NONE, 2},
-        // The end of the quiet span decides the step's result.
+        // The end of the quiet span decides the step's result (the span ends all the same).
         {"AEGP_EndQuietErrors", 2, A_Err_GENERIC, 1},
         {"AEGP_EndQuietErrors", 1, A_Err_GENERIC, 0},
     };
@@ -211,7 +211,11 @@ TEST_F(CompanionTest, ResetStepErrorsAreDropped) {
         for (host::EffectInstance* fx : instances) {
             Set(*fx, kBaker, 2);
         }
-        h.faults().failCall(c.call, c.occurrence, A_Err_GENERIC);
+        if (std::string(c.call) == "AEGP_EndQuietErrors") {
+            h.faults().failCallAfterWork(c.call, c.occurrence, A_Err_GENERIC);
+        } else {
+            h.faults().failCall(c.call, c.occurrence, A_Err_GENERIC);
+        }
         const int before = Scripts();
         EXPECT_EQ(h.general().idle(), c.result);
         EXPECT_EQ(Scripts() - before, c.scripts);

@@ -59,7 +59,7 @@ protected:
 
     host::EffectModule& velmoraModule() {
         if (velmora_ == nullptr) {
-            velmora_ = &host.loadEffect(MASK_VELMORA_WIN_PATH, "VYN Mask_Velmora", "Mask Velmora");
+            velmora_ = &host.loadEffect(velmora_path, "VYN Mask_Velmora", "Mask Velmora");
         }
         return *velmora_;
     }
@@ -146,6 +146,8 @@ protected:
     host::Layer* layer = nullptr;
     host::Mask* square = nullptr;
     host::Mask* triangle = nullptr;
+    // The mask effect's flavour, loaded on first use.
+    const char* velmora_path = MASK_VELMORA_WIN_PATH;
 
 private:
     host::EffectModule* velmora_ = nullptr;

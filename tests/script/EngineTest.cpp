@@ -126,9 +126,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "var a = []; a.push(Math.floor(2.5)); a.push('abc'.slice(1)); a.join()", "2,bc"},
         Leftover{"Array.prototype.length = 3; Number.prototype.__proto__ = null;",
                  "Array.prototype.length + typeof (1).hasOwnProperty", "0function"},
-        Leftover{"app.project = null; CompItem.prototype.layer = null; MaskMode.ADD = 9;"
-                 "Shape.prototype.closed = false; app.x = 1;",
-                 "app.project.activeItem.layer(1).name + MaskMode.ADD + new Shape().closed + app.x",
+        Leftover{"delete app.project; CompItem.prototype.layer = null; MaskMode.ADD = 9;"
+                 "Shape.prototype.closed = false; KeyframeEase.prototype.speed = 3;",
+                 "app.project.activeItem.layer(1).name + MaskMode.ADD + new Shape().closed +"
+                 "typeof new KeyframeEase().speed",
                  "Solid1trueundefined"},
         Leftover{"Error.prototype.toString = function () { return 'mine'; };"
                  "String.prototype.toUpperCase = function () { return 'no'; };",

@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"myLayer.Effects ? 'group' : 'none'", "group"},
         ReadCase{"app.project.item(3).layer(1).Effects ? 'group' : 'none'", "none"},
         ReadCase{"[myLayer.Masks.numProperties, myLayer.Masks.property(2).name, "
-                 "myLayer.Masks.property(4), myLayer.Masks('Mask 3').name]",
+                 "myLayer.Masks('Mask 4'), myLayer.Masks('Mask 3').name]",
                  "3,Mask 2,,Mask 3"},
         ReadCase{"m = myLayer.Masks.property(1); [m.property(1) == m.maskShape, m.maskShape.name, "
                  "m.maskShape.value.vertices.length, m.maskShape.value.vertices[2], "
@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"[myLayer.transform.position.value, myLayer.property('Transform')('Scale').value, "
                  "myLayer.xRotation.value, myLayer.position == myLayer.transform.position]",
                  "960,540,0,100,100,100,0,true"},
-        ReadCase{"myLayer.Effects(1)", "null"}));
+        ReadCase{"myLayer.Effects('Mask Velmora')", "null"}));
 
 TEST_F(ObjectModel, CompItemIdIsTheItemId) {
     EXPECT_EQ(Value("app.project.item(3).id"), std::to_string(other.item->id));
@@ -250,9 +250,8 @@ protected:
 TEST_F(EffectProperties, AreTheEffectsParametersByIndex) {
     EXPECT_EQ(Value("[myFX.matchName, myFX.name, myFX.enabled, myFX.numProperties, "
                     "myFX.property(310).name, myFX.property('Baker') == myFX.property(310), "
-                    "myFX.property(3).name, myFX.property(310).matchName, myFX.property(0), "
-                    "myFX.property(316)]"),
-              "VYN Mask_Velmora,Mask Velmora,true,315,Baker,true,Point 1,VYN Mask_Velmora-0310,,");
+                    "myFX.property(3).name, myFX.property(310).matchName, myFX.property('X')]"),
+              "VYN Mask_Velmora,Mask Velmora,true,315,Baker,true,Point 1,VYN Mask_Velmora-0310,");
     // Popups read 1-based; 3D points as [x, y, z].
     EXPECT_EQ(Value("[myFX.property(307).value, myFX.property(310).value, myFX.property(3).value]"),
               "1,1,50,50,0");

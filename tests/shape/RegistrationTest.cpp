@@ -34,6 +34,9 @@ TEST(ShapeRegistration, SortedMenuItemAndTwoHooks) {
     EXPECT_THAT(LayerMenu(h), ElementsAre("Add Marker", "Pre-compose", kMenuName, "Zoom Layer"));
     const auto& items = general.menu(AEGP_Menu_LAYER);
     ASSERT_EQ(items.size(), 4u);
+    // Disabled until the first menu update enables it.
+    EXPECT_FALSE(items[2].enabled);
+    ASSERT_EQ(general.updateMenus(), A_Err_NONE);
     EXPECT_TRUE(items[2].enabled);
     EXPECT_EQ(host::GeneralPlugins::hostCommands().count(items[2].command), 0u);
 

@@ -91,8 +91,12 @@ public:
     // Runs a command as a user's choice: the before-host hooks in registration order (each
     // told whether an earlier one handled it), then, unless one handled it, the host's own
     // handling, then the after-host hooks. The first error, or 0. handled: whether a hook
-    // took the command over.
+    // took the command over. A menu command is chosen from its menu: opening it updates the
+    // menus first, and an item left disabled does nothing (Records::disabled_commands).
     A_Err doCommand(AEGP_Command command, bool* handled = nullptr);
+    // What AEGP_DoCommand does: the same without a menu update, so a menu command runs only when
+    // the last update left it enabled; a disabled one does nothing and gives an error.
+    A_Err doCommandFromPlugin(AEGP_Command command);
     // Calls every idle hook once. The first error, or 0.
     A_Err idle();
     // Calls every update-menu hook once. The first error, or 0.
@@ -116,6 +120,10 @@ private:
     // delivery of queued parameter reports.
     template <typename Call> A_Err callPlugin(const char* what, AEGP_PluginID plugin, Call&& call);
     MenuItem* findItem(AEGP_Command command);
+    // Runs the command's hooks and the host's handling (see doCommand).
+    A_Err dispatch(AEGP_Command command, bool* handled);
+    // False (and recorded) for a menu command whose item is disabled.
+    bool enabledOrRecorded(AEGP_Command command);
     [[nodiscard]] AEGP_GlobalRefcon refconOf(AEGP_PluginID plugin) const;
 
     Host& host_;

@@ -29,8 +29,13 @@ struct Records {
     bool confirm_default = false;     // the answer when the queue is empty
     std::vector<UndoStep> undo_steps; // every group opened, in order
     int open_undo_groups = 0;
-    std::vector<std::string> quiet_error_spans; // errors dropped inside quiet spans
-    std::vector<std::string> executed_scripts;  // texts run through AEGP_ExecuteScript, in order
+    // Quiet-error spans (AEGP_StartQuietErrors to AEGP_EndQuietErrors): how many were started,
+    // and the numbers (1-based, in start order) of those not ended yet, innermost last.
+    long quiet_spans = 0;
+    std::vector<long> open_quiet_spans;
+    std::vector<std::string> executed_scripts; // texts run through AEGP_ExecuteScript, in order
+    // Menu commands chosen (or asked for with AEGP_DoCommand) while disabled: none of them ran.
+    std::vector<long> disabled_commands;
     // Errors that effects returned for parameter-change reports delivered after a call (the
     // host shows each to the user).
     std::vector<long> report_errors;

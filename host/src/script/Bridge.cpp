@@ -232,15 +232,31 @@ Comp& CompOf(duk_context* ctx, Node& node) {
 
 // ---- times (scripts use seconds of comp time) ----
 
+// A script's time is kept as given, not snapped to a frame: in the comp's own scale when it is a
+// whole number of its units, else in the first finer scale (the comp's times 10, 100, ...) that
+// holds it, else in the finest scale whose units still fit an A_Time.
 Time CompTime(duk_context* ctx, duk_idx_t idx, const Comp& comp) {
     if (duk_is_undefined(ctx, idx)) {
         return comp.current_time;
     }
-    const double units = std::round(NumberArg(ctx, idx) * comp.time_scale);
-    if (std::fabs(units) > 2147483647.0) {
+    const double seconds = NumberArg(ctx, idx);
+    constexpr double kMaxUnits = 2147483647.0;
+    if (std::fabs(seconds * comp.time_scale) > kMaxUnits) {
         Throw(ctx, "time out of range", DUK_ERR_RANGE_ERROR);
     }
-    return Time{static_cast<std::int64_t>(units), comp.time_scale};
+    Time best{static_cast<std::int64_t>(std::round(seconds * comp.time_scale)), comp.time_scale};
+    for (std::uint64_t scale = comp.time_scale; scale <= 0xFFFFFFFFu; scale *= 10) {
+        const double units = seconds * static_cast<double>(scale);
+        if (std::fabs(units) > kMaxUnits) {
+            break;
+        }
+        const double whole = std::round(units);
+        best = Time{static_cast<std::int64_t>(whole), static_cast<std::uint32_t>(scale)};
+        if (std::fabs(units - whole) <= 1e-6) {
+            break;
+        }
+    }
+    return best;
 }
 
 double Seconds(const Time& t) {
@@ -396,24 +412,68 @@ MaskShape ShapeArg(duk_context* ctx, duk_idx_t idx) {
     return shape;
 }
 
+std::string NumberText(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.15g", v);
+    return text;
+}
+
+// The decimal a float range bound was written as (0.05F is 0.05, not 0.0500000007).
+double Decimal(float bound) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.7g", static_cast<double>(bound));
+    return std::strtod(text, nullptr);
+}
+
+// A value beyond the property's range is refused, as After Effects refuses it: the call fails
+// and the property keeps its value.
+void CheckRange(duk_context* ctx, double v, double min, double max) {
+    if (v < min || v > max) {
+        Throw(ctx,
+              "Value " + NumberText(v) + " out of range " + NumberText(min) + " to " +
+                  NumberText(max),
+              DUK_ERR_RANGE_ERROR);
+    }
+}
+
+// The range of a one-dimensional property's values (the whole line when it has none).
+void CheckOneD(duk_context* ctx, double v, const Node& node) {
+    if (node.owner == PropOwner::Transform) {
+        if (kTransform[node.param].member == &Transform::opacity) {
+            CheckRange(ctx, v, 0, 100);
+        }
+        return;
+    }
+    if (node.owner != PropOwner::EffectParam) {
+        return;
+    }
+    const PF_ParamDef& def = node.effect->params[static_cast<std::size_t>(node.param)].def;
+    switch (def.param_type) {
+    case PF_Param_POPUP:
+        if (v != std::floor(v)) {
+            Throw(ctx, "Value " + NumberText(v) + " is not a menu item", DUK_ERR_RANGE_ERROR);
+        }
+        CheckRange(ctx, v, 1, def.u.pd.num_choices);
+        break;
+    case PF_Param_SLIDER:
+        CheckRange(ctx, v, def.u.sd.valid_min, def.u.sd.valid_max);
+        break;
+    case PF_Param_FLOAT_SLIDER:
+        CheckRange(ctx, v, Decimal(def.u.fs_d.valid_min), Decimal(def.u.fs_d.valid_max));
+        break;
+    default:
+        break;
+    }
+}
+
 // The value a script gives for the property, checked the way the property's kind needs.
 Value ValueArg(duk_context* ctx, duk_idx_t idx, const Node& node) {
     Value v = node.stream->value;
     switch (node.stream->kind) {
-    case StreamKind::OneD: {
+    case StreamKind::OneD:
         v.one_d = NumberArg(ctx, idx);
-        if (node.owner == PropOwner::EffectParam) {
-            const PF_ParamDef& def = node.effect->params[static_cast<std::size_t>(node.param)].def;
-            if (def.param_type == PF_Param_POPUP &&
-                (v.one_d != std::floor(v.one_d) || v.one_d < 1 || v.one_d > def.u.pd.num_choices)) {
-                Throw(ctx,
-                      "value out of range for a popup of " + std::to_string(def.u.pd.num_choices) +
-                          " items",
-                      DUK_ERR_RANGE_ERROR);
-            }
-        }
+        CheckOneD(ctx, v.one_d, node);
         break;
-    }
     case StreamKind::TwoD: {
         const auto n = NumbersArg(ctx, idx, 2, 2);
         v.x = n[0];
@@ -930,14 +990,17 @@ duk_ret_t Set(duk_context* ctx) {
     return 0;
 }
 
-// child(id, index or name): a member of a group, 0 when there is none. A comp's layer index out
-// of range is an error, as in After Effects.
+// child(id, index or name): a member of a group; by name, 0 when there is none. An index out of
+// the group's range (0 included) is an error, as in After Effects, not a null.
 duk_ret_t Child(duk_context* ctx) {
     Session& s = SessionOf(ctx);
     Node& n = NodeArg(ctx, s, 0);
     const bool by_name = duk_is_string(ctx, 1) != 0;
     const std::string name = by_name ? StringArg(ctx, 1) : std::string();
     const long i = by_name ? 0 : IndexArg(ctx, 1);
+    if (!by_name && n.kind != NodeKind::Item && (i < 1 || i > CountOf(n))) {
+        OutOfRange(ctx);
+    }
     int id = 0;
     auto pick = [&](auto& list, auto&& match, auto&& make) {
         for (std::size_t k = 0; k < list.size(); ++k) {

@@ -42,8 +42,9 @@ namespace host::script {
 
 const char* const kPrelude = R"js((function (H, G) {
     // Scripts do not get these (LanguageLevel.cpp); the object model keeps its own.
-    var create = Object.create, define = Object.defineProperty,
-        ownProperty = Object.getOwnPropertyDescriptor, setPrototype = Object.setPrototypeOf;
+    var create = Object.create, define = Object.defineProperty, Guarded = Proxy,
+        ownProperty = Object.getOwnPropertyDescriptor, setPrototype = Object.setPrototypeOf,
+        protoOf = Object.getPrototypeOf;
     function illegal() { throw new TypeError('Illegal use of constructor'); }
     // Methods are the host's: without a prototype property (H.method).
     function hide(o, name, value) {
@@ -68,6 +69,19 @@ const char* const kPrelude = R"js((function (H, G) {
     function getter(C, name, get) {
         define(C.prototype, name, {enumerable: true, configurable: true, get: get});
     }
+    // A write reaches the host only through an attribute it models (an accessor with a setter);
+    // any other write is an error rather than a property quietly added to the script's object.
+    var refuse = {set: function (o, k, v) {
+        for (var p = o; p; p = protoOf(p)) {
+            var d = ownProperty(p, k);
+            if (d) {
+                if (d.set) { d.set.call(o, v); return true; }
+                break;
+            }
+        }
+        throw new TypeError('cannot set ' + String(k));
+    }};
+    function guarded(o) { return new Guarded(o, refuse); }
     function idOf(v) {
         if (v !== null && typeof v === 'object' || typeof v === 'function') {
             if (typeof v._id === 'number') { return v._id; }
@@ -114,12 +128,13 @@ const char* const kPrelude = R"js((function (H, G) {
             setPrototype(w, proto);
         }
         define(w, '_id', {value: id});
+        w = guarded(w);
         wrappers[id] = w;
         return w;
     }
 
     // ---- project and items ----
-    var project = create(Project.prototype);
+    var project = guarded(create(Project.prototype));
     getter(Project, 'activeItem', function () { return wrap(H.activeItem()); });
     getter(Project, 'numItems', function () { return H.numItems(); });
     hide(Project.prototype, 'item', function (i) { return wrap(H.item(i)); });
@@ -138,6 +153,7 @@ const char* const kPrelude = R"js((function (H, G) {
         if (!c) {
             c = create(LayerCollection.prototype);
             define(c, '_comp', {value: this._id});
+            c = guarded(c);
             collections[this._id] = c;
         }
         return c;
@@ -268,14 +284,14 @@ const char* const kPrelude = R"js((function (H, G) {
                                 DARKEN: 5, DIFFERENCE: 6});
     G.alert = H.method(function (text) { H.dialog('alert', String(text)); });
     G.confirm = H.method(function (text) { return H.dialog('confirm', String(text)); });
-    G.app = {
+    G.app = guarded({
         project: project,
         beginUndoGroup: H.method(function (name) {
             H.undo(true, name === undefined ? '' : String(name));
         }),
         endUndoGroup: H.method(function () { H.undo(false); }),
         get effects() { return H.effects(); }
-    };
+    });
     // Called before each run: the ids of host objects are the run's own.
     return function () {
         wrappers = [];

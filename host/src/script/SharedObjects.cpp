@@ -328,6 +328,11 @@ void SharedObjects::keep(duk_context* ctx) {
         todo.pop_back();
         hold(h);
         reach(DUK_HOBJECT_GET_PROTOTYPE(heap, h));
+        // A proxy's target: what the proxy does not intercept (a delete) reaches it.
+        if (DUK_HOBJECT_IS_PROXY(h)) {
+            reach(reinterpret_cast<duk_hproxy*>(h)->target);
+            reach(reinterpret_cast<duk_hproxy*>(h)->handler);
+        }
         for (duk_uint_fast32_t i = 0; i < DUK_HOBJECT_GET_ENEXT(h); ++i) {
             duk_hstring* key = DUK_HOBJECT_E_GET_KEY(heap, h, i);
             if (key == nullptr) {

@@ -51,7 +51,7 @@ A_Err DoCommand(AEGP_Command command) {
         if (!host.general().isCommand(command)) {
             return A_Err_PARAMETER;
         }
-        return host.general().doCommand(command);
+        return host.general().doCommandFromPlugin(command);
     });
 }
 

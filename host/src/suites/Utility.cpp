@@ -1,5 +1,6 @@
 #include "Suites.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace host {
@@ -13,23 +14,39 @@ A_Err ReportInfo(AEGP_PluginID, const A_char* info) {
     });
 }
 
+// The state a span's start hands out names the span by its number, so its end can be matched.
+constexpr char kQuietMark[] = "quiet";
+
 A_Err StartQuietErrors(AEGP_ErrReportState* state) {
-    return HostCall("AEGP_StartQuietErrors", [&](Host&) -> A_Err {
+    return HostCall("AEGP_StartQuietErrors", [&](Host& host) -> A_Err {
         if (state == nullptr) {
             return A_Err_PARAMETER;
         }
+        Records& r = host.records();
+        const long number = ++r.quiet_spans;
+        r.open_quiet_spans.push_back(number);
         std::memset(state, 0, sizeof *state);
-        state->data[0] = 1;
+        std::memcpy(state->data, kQuietMark, sizeof kQuietMark);
+        std::memcpy(state->data + sizeof kQuietMark, &number, sizeof number);
         return A_Err_NONE;
     });
 }
 
 A_Err EndQuietErrors(A_Boolean, AEGP_ErrReportState* state) {
-    return HostCall("AEGP_EndQuietErrors", [&](Host&) -> A_Err {
-        if (state == nullptr || state->data[0] != 1) {
+    return HostCall("AEGP_EndQuietErrors", [&](Host& host) -> A_Err {
+        long number = 0;
+        if (state != nullptr && std::memcmp(state->data, kQuietMark, sizeof kQuietMark) == 0) {
+            std::memcpy(&number, state->data + sizeof kQuietMark, sizeof number);
+        }
+        auto& open = host.records().open_quiet_spans;
+        const auto it = std::find(open.begin(), open.end(), number);
+        if (it == open.end()) {
+            host.handles().addViolation(
+                "AEGP_EndQuietErrors with a state that names no open quiet-error span");
             return A_Err_PARAMETER;
         }
-        state->data[0] = 0;
+        open.erase(it);
+        std::memset(state->data, 0, sizeof state->data);
         return A_Err_NONE;
     });
 }
