@@ -127,9 +127,9 @@ INSTANTIATE_TEST_SUITE_P(
         Leftover{"Array.prototype.length = 3; Number.prototype.__proto__ = null;",
                  "Array.prototype.length + typeof (1).hasOwnProperty", "0function"},
         Leftover{"delete app.project; CompItem.prototype.layer = null; MaskMode.ADD = 9;"
-                 "Shape.prototype.closed = false; KeyframeEase.prototype.speed = 3;",
+                 "Shape.prototype.closed = false; KeyframeEase.prototype.x = 3;",
                  "app.project.activeItem.layer(1).name + MaskMode.ADD + new Shape().closed +"
-                 "typeof new KeyframeEase().speed",
+                 "typeof new KeyframeEase(1, 2).x",
                  "Solid1trueundefined"},
         Leftover{"Error.prototype.toString = function () { return 'mine'; };"
                  "String.prototype.toUpperCase = function () { return 'no'; };",
