@@ -22,8 +22,9 @@ struct UndoStep {
 struct Records {
     std::vector<std::string> messages; // return_msg shown with the display-error flag
     std::vector<std::string> about;    // return_msg after PF_Cmd_ABOUT
-    std::vector<std::pair<std::string, std::string>> info_panel; // PF_InfoDrawText lines
-    std::vector<std::string> reports;                            // AEGP_ReportInfo
+    // PF_InfoDrawText lines, each change of the text once
+    std::vector<std::pair<std::string, std::string>> info_panel;
+    std::vector<std::string> reports; // AEGP_ReportInfo
     std::vector<Dialog> dialogs;
     std::deque<bool> confirm_answers; // answers for the next confirm() dialogs, in order
     bool confirm_default = false;     // the answer when the queue is empty

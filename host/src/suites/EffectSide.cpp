@@ -25,7 +25,14 @@ namespace {
 
 PF_Err InfoDrawText(const A_char* line1, const A_char* line2) {
     return HostCall("PF_InfoDrawText", [&](Host& host) -> A_Err {
-        host.records().info_panel.emplace_back(line1 ? line1 : "", line2 ? line2 : "");
+        // The panel shows one pair of lines: drawing the text it already shows changes nothing
+        // (a bake redraws its progress once per vertex), so only a change is kept.
+        auto& panel = host.records().info_panel;
+        const char* first = line1 ? line1 : "";
+        const char* second = line2 ? line2 : "";
+        if (panel.empty() || panel.back().first != first || panel.back().second != second) {
+            panel.emplace_back(first, second);
+        }
         return A_Err_NONE;
     });
 }

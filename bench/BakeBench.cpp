@@ -1,0 +1,120 @@
+// Resident memory over the mask effect's smart keyframe bake: a 100-vertex mask, its Points keyed
+// to turn a quarter about the centre, baked into 51 keys (a 2 s work area at 25 fps). Measured
+// against the memory before the first bake (which adds the 51 keys): after it, and after ten
+// more of the same bake (each replaces the keys of the one before, so the project holds the same
+// data after each, and only the records of what was shown grow).
+#include "BenchSupport.h"
+#include "host/Host.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+namespace {
+
+constexpr int kVertices = 100;
+constexpr int kMaskPath = 1;
+constexpr int kInterpolation = 308;
+constexpr int kAnchor = 309;
+constexpr int kBaker = 310;
+constexpr float kNotStarted = 0.0F;
+constexpr std::size_t kCursorOffset = 176; // bakeCursor in the Windows flavour's record
+constexpr double kSmart = 3;
+
+host::Value Point3(double x, double y) {
+    host::Value v;
+    v.x = x;
+    v.y = y;
+    return v;
+}
+
+struct Scene {
+    host::Host host;
+    host::Mask* mask = nullptr;
+    host::EffectInstance* fx = nullptr;
+
+    Scene() {
+        host::Comp& comp = host.project().addComp("Comp 1", 200, 100, 25.0, host::Time{250, 25});
+        comp.work_duration = host::Time{50, 25};
+        host::Layer& layer = host.project().addLayer(comp, "Solid 1");
+        host.project().active = comp.item;
+        host.testPlatform().manual_clock = true; // the whole bake in one call
+
+        host::MaskShape circle;
+        for (int k = 0; k < kVertices; ++k) {
+            const double a = 2 * std::numbers::pi * k / kVertices;
+            circle.vertices.push_back(
+                PF_PathVertex{100 + 40 * std::cos(a), 50 + 40 * std::sin(a), 0, 0, 0, 0});
+        }
+        mask = &host.project().addMask(layer, "Mask 1", circle);
+        host::EffectModule& module =
+            host.loadEffect(MASK_VELMORA_WIN_PATH, "VYN Mask_Velmora", "Mask Velmora");
+        fx = &host.applyEffect(layer, module);
+
+        // As a saved project holds the choice: the points on the vertices, each Point keyed.
+        stream(kMaskPath).value.mask_id = mask->id;
+        for (int k = 0; k < kVertices; ++k) {
+            const PF_PathVertex& v = circle.vertices[static_cast<std::size_t>(k)];
+            const int n = k + 1;
+            for (int index : {3 * n - 1, 3 * n, 3 * n + 1}) {
+                stream(index).value = Point3(v.x, v.y);
+            }
+            stream(3 * n).setKey(host::Time{0, 25}, Point3(v.x, v.y));
+            stream(3 * n).setKey(host::Time{50, 25}, Point3(100 - (v.y - 50), 50 + (v.x - 100)));
+        }
+        stream(kInterpolation).value.one_d = kSmart;
+        stream(kAnchor).value = Point3(100, 50);
+    }
+
+    host::Stream& stream(int index) { return fx->params[static_cast<std::size_t>(index)].stream; }
+
+    // "Baker" from "Update" back to "Auto", with no bake under way: the keyframe bake.
+    bool bake() {
+        stream(kBaker).value.one_d = 2;
+        host::Tracked* record = host.handles().peek(fx->sequence_data);
+        if (record == nullptr) {
+            return false;
+        }
+        std::memcpy(record->pf->bytes.data() + kCursorOffset, &kNotStarted, sizeof kNotStarted);
+        host::Value autoBake;
+        autoBake.one_d = 1;
+        return host.userChangeParam(*fx, kBaker, autoBake) == PF_Err_NONE &&
+               mask->outline.keys.size() == 51 && host.violations().empty();
+    }
+};
+
+double GrowthPercent(std::size_t start, std::size_t end) {
+    return 100.0 * (static_cast<double>(end) - static_cast<double>(start)) /
+           static_cast<double>(start);
+}
+
+void BM_SmartBakeMemory(benchmark::State& state) {
+    for (auto _ : state) {
+        Scene s;
+        // The script engine started, as in a host that has run a script: its heap is made once.
+        (void)s.host.scripts().execute("1", nullptr, nullptr);
+        const std::size_t start = bench_support::ResidentBytes();
+        bool baked = s.bake();
+        const std::size_t first = bench_support::ResidentBytes();
+        for (int i = 0; i < 10 && baked; ++i) {
+            baked = s.bake();
+        }
+        const std::size_t eleventh = bench_support::ResidentBytes();
+        if (!baked) {
+            state.SkipWithError("the bake did not write 51 keys cleanly");
+            break;
+        }
+        state.counters["start_MiB"] = static_cast<double>(start) / (1 << 20);
+        state.counters["growth_pct_one_bake"] = GrowthPercent(start, first);
+        state.counters["growth_pct_eleven_bakes"] = GrowthPercent(start, eleventh);
+        state.counters["KiB_per_later_bake"] =
+            (static_cast<double>(eleventh) - static_cast<double>(first)) / 10 / 1024;
+    }
+}
+BENCHMARK(BM_SmartBakeMemory)->Iterations(1)->Unit(benchmark::kSecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
