@@ -477,9 +477,17 @@ PF_Err ParamChange(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params
     case MV_SCRIPTS:
         ScriptAction(in_data, out_data, params, effect.get(), err);
         break;
-    case MV_BAKER:
-        err.keep(Bake(in_data, out_data, params, false, 0));
+    case MV_BAKER: {
+        const PF_Err baked = Bake(in_data, out_data, params, false, 0);
+        err.keep(baked);
+        // A bake that failed before it held its own effect handle could not leave "Baker" at
+        // "Update" for the next pass; a bake still to finish is left for it here.
+        if (baked != PF_Err_NONE && !BakeInert(seq->bakeCursor) &&
+            seq->bakeCursor != kBakeFinished) {
+            RequestBakeUpdate(suites, err, effect.get());
+        }
         break;
+    }
     case MV_FREE_TRANSFORM:
         if (params[MV_FREE_TRANSFORM]->u.pd.value == 1) {
             err([&] { return FreeTransform(in_data, out_data, params); });
