@@ -62,30 +62,16 @@ public:
     // Finds the chosen mask and bakes it; whether a vertex was written.
     bool run() {
         readContext();
-        const AEGP_LayerMaskSuite6* masks = suites_.LayerMaskSuite6();
         const AEGP_StreamSuite9* streams = suites_.StreamSuite9();
         const PF_PathID chosen = params_[MV_MASK_PATH]->u.path_d.path_id;
-        for (A_long i = 0; i < maskCount_ && err_.ok(); ++i) {
-            velmora::MaskGuard mask(masks->AEGP_DisposeMask, err_);
-            err_([&] { return masks->AEGP_GetLayerMaskByIndex(ctx_.layer, i, mask.put()); });
-            if (!mask) {
-                continue;
-            }
-            velmora::StreamGuard path(streams->AEGP_DisposeStream, err_);
-            err_([&] {
-                return streams->AEGP_GetNewMaskStream(plugID, mask.get(), AEGP_MaskStream_OUTLINE,
-                                                      path.put());
-            });
-            PF_PathID id = 0;
-            err_([&] {
-                return suites_.PathQuerySuite1()->PF_PathInfo(in_data_->effect_ref, i, &id);
-            });
-            if (id != chosen || !path) {
-                continue;
-            }
-            bakeMask(i, path.get());
-            break;
-        }
+        ForChosenMask(suites_, err_, in_data_, ctx_.layer, maskCount_, chosen, false,
+                      [&](A_long i, AEGP_MaskRefH mask) {
+                          velmora::StreamGuard path(streams->AEGP_DisposeStream, err_);
+                          TakeOutlineStream(suites_, err_, mask, path);
+                          if (path) {
+                              bakeMask(i, path.get());
+                          }
+                      });
         return written_;
     }
 

@@ -1,6 +1,6 @@
-// The chosen mask and its outline. Finding the layer mask that "Mask Path" names: the outline step
-// and the final measurement of render both walk the effect's layer masks to the one whose path id
-// is the chosen one.
+// The chosen mask and its outline. Finding the layer mask that "Mask Path" names: render's outline
+// step and measurement, the bake, "Free Transform" and the mask choice all walk the layer's masks
+// to the one whose path id is the chosen one, here.
 #pragma once
 
 #include "ErrorChain.h"
@@ -37,49 +37,29 @@ inline int OutlineVertexCount(const AEGP_MaskOutlineSuite3* outlines, velmora::E
     return BoundedVertexCount(static_cast<long long>(segments) + (open != FALSE ? 1 : 0));
 }
 
-// Walks the masks of the effect's layer while no error is set; for the mask whose path id is
-// `chosen` calls visit(mask, outline) with its outline value at the current time, then stops.
-// Every mask, stream and value obtained is released before the next mask is looked at. With
-// abortCheck the host's abort check runs after every mask index (its answer is not used).
+// Walks masks 0 to count - 1 of the layer while no error is set, to the chosen one: the first
+// whose path id (PF_PathInfo of its index) is `chosen`. A mask the host does not give is skipped.
+// visit(i, mask) runs for the chosen mask and takes whatever of it the caller needs; then the walk
+// stops. Each mask is released before the next is taken. With abortCheck the host's abort check
+// runs after every mask index (its answer is not used).
 template <typename Visit>
-void VisitChosenMask(const AEGP_SuiteHandler& suites, velmora::ErrorChain& err, PF_InData* in_data,
-                     PF_PathID chosen, bool abortCheck, Visit&& visit) {
+void ForChosenMask(const AEGP_SuiteHandler& suites, velmora::ErrorChain& err, PF_InData* in_data,
+                   AEGP_LayerH layer, A_long count, PF_PathID chosen, bool abortCheck,
+                   Visit&& visit) {
     const AEGP_LayerMaskSuite6* masks = suites.LayerMaskSuite6();
-    const AEGP_StreamSuite9* streams = suites.StreamSuite9();
-    AEGP_LayerH layer = nullptr;
-    A_long count = 0;
-    err([&] {
-        return suites.PFInterfaceSuite1()->AEGP_GetEffectLayer(in_data->effect_ref, &layer);
-    });
-    err([&] { return masks->AEGP_GetLayerNumMasks(layer, &count); });
-
-    const A_Time now{in_data->current_time, in_data->time_scale};
-    for (A_long m = 0; m < count && err.ok(); ++m) {
+    for (A_long i = 0; i < count && err.ok(); ++i) {
         bool found = false;
         {
             velmora::MaskGuard mask(masks->AEGP_DisposeMask, err);
-            err([&] { return masks->AEGP_GetLayerMaskByIndex(layer, m, mask.put()); });
+            err([&] { return masks->AEGP_GetLayerMaskByIndex(layer, i, mask.put()); });
             if (mask) {
-                velmora::StreamGuard stream(streams->AEGP_DisposeStream, err);
-                velmora::StreamValueGuard outline(streams->AEGP_DisposeStreamValue, err);
-                err([&] {
-                    return streams->AEGP_GetNewMaskStream(plugID, mask.get(),
-                                                          AEGP_MaskStream_OUTLINE, stream.put());
-                });
-                if (stream) {
-                    err([&] {
-                        return outline.take(streams->AEGP_GetNewStreamValue(
-                            plugID, stream.get(), AEGP_LTimeMode_LayerTime, &now, FALSE,
-                            outline.put()));
-                    });
-                }
                 PF_PathID id = 0;
                 err([&] {
-                    return suites.PathQuerySuite1()->PF_PathInfo(in_data->effect_ref, m, &id);
+                    return suites.PathQuerySuite1()->PF_PathInfo(in_data->effect_ref, i, &id);
                 });
-                if (err.ok() && outline.isHeld() && id == chosen) {
-                    found = true;
-                    visit(mask.get(), outline.value().val.mask);
+                found = err.ok() && id == chosen;
+                if (found) {
+                    visit(i, mask.get());
                 }
             }
         }
@@ -90,4 +70,45 @@ void VisitChosenMask(const AEGP_SuiteHandler& suites, velmora::ErrorChain& err, 
             break;
         }
     }
+}
+
+// The mask's outline stream into the guard; none when the host gives none or an error is set.
+inline void TakeOutlineStream(const AEGP_SuiteHandler& suites, velmora::ErrorChain& err,
+                              AEGP_MaskRefH mask, velmora::StreamGuard& stream) {
+    err([&] {
+        return suites.StreamSuite9()->AEGP_GetNewMaskStream(plugID, mask, AEGP_MaskStream_OUTLINE,
+                                                            stream.put());
+    });
+}
+
+// The chosen mask among the masks of the effect's layer (see ForChosenMask): visit(mask, outline)
+// runs with its outline value at the current time, when that could be read.
+template <typename Visit>
+void VisitChosenMask(const AEGP_SuiteHandler& suites, velmora::ErrorChain& err, PF_InData* in_data,
+                     PF_PathID chosen, bool abortCheck, Visit&& visit) {
+    const AEGP_StreamSuite9* streams = suites.StreamSuite9();
+    AEGP_LayerH layer = nullptr;
+    A_long count = 0;
+    err([&] {
+        return suites.PFInterfaceSuite1()->AEGP_GetEffectLayer(in_data->effect_ref, &layer);
+    });
+    err([&] { return suites.LayerMaskSuite6()->AEGP_GetLayerNumMasks(layer, &count); });
+
+    const A_Time now{in_data->current_time, in_data->time_scale};
+    ForChosenMask(suites, err, in_data, layer, count, chosen, abortCheck,
+                  [&](A_long /*i*/, AEGP_MaskRefH mask) {
+                      velmora::StreamGuard stream(streams->AEGP_DisposeStream, err);
+                      velmora::StreamValueGuard outline(streams->AEGP_DisposeStreamValue, err);
+                      TakeOutlineStream(suites, err, mask, stream);
+                      if (stream) {
+                          err([&] {
+                              return outline.take(streams->AEGP_GetNewStreamValue(
+                                  plugID, stream.get(), AEGP_LTimeMode_LayerTime, &now, FALSE,
+                                  outline.put()));
+                          });
+                      }
+                      if (err.ok() && outline.isHeld()) {
+                          visit(mask, outline.value().val.mask);
+                      }
+                  });
 }

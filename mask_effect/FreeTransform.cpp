@@ -37,15 +37,33 @@ void MovePoint(const AEGP_SuiteHandler& suites, velmora::ErrorChain& err, AEGP_E
     err([&] { return streams->AEGP_SetStreamValue(plugID, stream.get(), &value.value()); });
 }
 
+// The outline's vertices into the point parameters at the time, and with tangents its handles
+// as positions.
+void CopyOutline(const AEGP_SuiteHandler& suites, velmora::ErrorChain& err, AEGP_EffectRefH effect,
+                 AEGP_MaskOutlineValH shape, const A_Time& now, bool withTangents) {
+    const AEGP_MaskOutlineSuite3* outlines = suites.MaskOutlineSuite3();
+    const int n = OutlineVertexCount(outlines, err, shape);
+    for (int k = 0; k < n && err.ok(); ++k) {
+        AEGP_MaskVertex v{};
+        err([&] { return outlines->AEGP_GetMaskOutlineVertexInfo(shape, k, &v); });
+        if (!err.ok()) {
+            break;
+        }
+        MovePoint(suites, err, effect, PointIndex(k + 1), now, v.x, v.y);
+        if (withTangents) {
+            MovePoint(suites, err, effect, InTangentIndex(k + 1), now, v.x + v.tan_in_x,
+                      v.y + v.tan_in_y);
+            MovePoint(suites, err, effect, OutTangentIndex(k + 1), now, v.x + v.tan_out_x,
+                      v.y + v.tan_out_y);
+        }
+    }
+}
+
 } // namespace
 
 PF_Err FreeTransform(PF_InData* in_data, PF_OutData* /*out_data*/, PF_ParamDef* params[]) {
     AEGP_SuiteHandler suites(in_data->pica_basicP);
     velmora::ErrorChain err;
-    const AEGP_StreamSuite9* streams = suites.StreamSuite9();
-    const AEGP_LayerMaskSuite6* masks = suites.LayerMaskSuite6();
-    const AEGP_MaskOutlineSuite3* outlines = suites.MaskOutlineSuite3();
-
     velmora::EffectGuard effect(suites.EffectSuite3()->AEGP_DisposeEffect, err);
     err([&] {
         return suites.PFInterfaceSuite1()->AEGP_GetNewEffectForEffect(plugID, in_data->effect_ref,
@@ -70,53 +88,10 @@ PF_Err FreeTransform(PF_InData* in_data, PF_OutData* /*out_data*/, PF_ParamDef* 
     if (chosen != 0) {
         const bool withTangents = params[MV_PATH_MODE]->u.pd.value == 2;
         const A_Time now{in_data->current_time, in_data->time_scale};
-        AEGP_LayerH layer = nullptr;
-        A_long count = 0;
-        err([&] {
-            return suites.PFInterfaceSuite1()->AEGP_GetEffectLayer(in_data->effect_ref, &layer);
-        });
-        err([&] { return masks->AEGP_GetLayerNumMasks(layer, &count); });
-
-        for (A_long i = 0; i < count && err.ok(); ++i) {
-            velmora::MaskGuard mask(masks->AEGP_DisposeMask, err);
-            err([&] { return masks->AEGP_GetLayerMaskByIndex(layer, i, mask.put()); });
-            if (!mask) {
-                continue;
-            }
-            velmora::StreamGuard path(streams->AEGP_DisposeStream, err);
-            velmora::StreamValueGuard outline(streams->AEGP_DisposeStreamValue, err);
-            err([&] {
-                return streams->AEGP_GetNewMaskStream(plugID, mask.get(), AEGP_MaskStream_OUTLINE,
-                                                      path.put());
-            });
-            err([&] {
-                return outline.take(streams->AEGP_GetNewStreamValue(
-                    plugID, path.get(), AEGP_LTimeMode_LayerTime, &now, FALSE, outline.put()));
-            });
-            PF_PathID id = 0;
-            err([&] { return suites.PathQuerySuite1()->PF_PathInfo(in_data->effect_ref, i, &id); });
-            if (!err.ok() || id != chosen) {
-                continue;
-            }
-
-            const AEGP_MaskOutlineValH shape = outline.value().val.mask;
-            const int n = OutlineVertexCount(outlines, err, shape);
-            for (int k = 0; k < n && err.ok(); ++k) {
-                AEGP_MaskVertex v{};
-                err([&] { return outlines->AEGP_GetMaskOutlineVertexInfo(shape, k, &v); });
-                if (!err.ok()) {
-                    break;
-                }
-                MovePoint(suites, err, effect.get(), PointIndex(k + 1), now, v.x, v.y);
-                if (withTangents) {
-                    MovePoint(suites, err, effect.get(), InTangentIndex(k + 1), now,
-                              v.x + v.tan_in_x, v.y + v.tan_in_y);
-                    MovePoint(suites, err, effect.get(), OutTangentIndex(k + 1), now,
-                              v.x + v.tan_out_x, v.y + v.tan_out_y);
-                }
-            }
-            break;
-        }
+        VisitChosenMask(suites, err, in_data, chosen, false,
+                        [&](AEGP_MaskRefH /*mask*/, AEGP_MaskOutlineValH shape) {
+                            CopyOutline(suites, err, effect.get(), shape, now, withTangents);
+                        });
     }
 
     effect.reset();

@@ -2,6 +2,7 @@
 // action (the mask choice, the show/hide pass, the script actions, "Free Transform", the
 // keyframe bake of "Baker"), then bakes the points forced and leaves "Baker" waiting for the
 // companion's next idle pass.
+#include "ChosenMask.h"
 #include "ErrorChain.h"
 #include "Guards.h"
 #include "NumConvert.h"
@@ -197,25 +198,18 @@ void MaskChosen(const Change& c, const Placement& at, velmora::CollectionGuard& 
     const PF_PathID chosen = c.params[MV_MASK_PATH]->u.path_d.path_id;
     A_long count = 0;
     c.err([&] { return masks->AEGP_GetLayerNumMasks(at.layer, &count); });
-    for (A_long i = 0; i < count && c.err.ok(); ++i) {
-        velmora::MaskGuard mask(masks->AEGP_DisposeMask, c.err);
-        c.err([&] { return masks->AEGP_GetLayerMaskByIndex(at.layer, i, mask.put()); });
-        PF_PathID id = 0;
-        c.err(
-            [&] { return c.suites.PathQuerySuite1()->PF_PathInfo(c.in_data->effect_ref, i, &id); });
-        if (!c.err.ok() || id != chosen) {
-            continue;
-        }
-        if (Ask(c, kStoreQuestion) && mask) {
-            StoreCopy(c, at, mask.get(), id);
-        }
-        SetParamOneD(c.suites, c.err, c.effect, MV_INDEX, static_cast<double>(i));
-        SetParamsHidden(c.suites, c.err, c.effect, MV_FIRST_VERTEX_PARAM, numPar - 1, false);
-        RunStoredScript(c, kMaskToPointsUndo,
-                        ScriptPrefix(at) + ");myMask = myLayer.Masks.property(" +
-                            numConvert(i + 1) + ");" + MaskToPointsScript());
-        break;
-    }
+    ForChosenMask(c.suites, c.err, c.in_data, at.layer, count, chosen, false,
+                  [&](A_long i, AEGP_MaskRefH mask) {
+                      if (Ask(c, kStoreQuestion)) {
+                          StoreCopy(c, at, mask, chosen);
+                      }
+                      SetParamOneD(c.suites, c.err, c.effect, MV_INDEX, static_cast<double>(i));
+                      SetParamsHidden(c.suites, c.err, c.effect, MV_FIRST_VERTEX_PARAM, numPar - 1,
+                                      false);
+                      RunStoredScript(c, kMaskToPointsUndo,
+                                      ScriptPrefix(at) + ");myMask = myLayer.Masks.property(" +
+                                          numConvert(i + 1) + ");" + MaskToPointsScript());
+                  });
 
     // Parameters without keyframes go; "Path mode : " has no count (it cannot vary) and stays.
     const AEGP_StreamSuite9* streams = c.suites.StreamSuite9();
@@ -477,9 +471,17 @@ PF_Err ParamChange(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params
     case MV_SCRIPTS:
         ScriptAction(in_data, out_data, params, effect.get(), err);
         break;
-    case MV_BAKER:
-        err.keep(Bake(in_data, out_data, params, false, 0));
+    case MV_BAKER: {
+        const PF_Err baked = Bake(in_data, out_data, params, false, 0);
+        err.keep(baked);
+        // A bake that failed before it held its own effect handle could not leave "Baker" at
+        // "Update" for the next pass; a bake still to finish is left for it here.
+        if (baked != PF_Err_NONE && !BakeInert(seq->bakeCursor) &&
+            seq->bakeCursor != kBakeFinished) {
+            RequestBakeUpdate(suites, err, effect.get());
+        }
         break;
+    }
     case MV_FREE_TRANSFORM:
         if (params[MV_FREE_TRANSFORM]->u.pd.value == 1) {
             err([&] { return FreeTransform(in_data, out_data, params); });

@@ -150,7 +150,7 @@ TEST_P(Failure, ASliceThatFailsIsResumedAndEndsWithEveryKeyInsideTheWorkArea) {
         {"AEGP_GetCompFramerate", 2},       {"AEGP_AddKeyframes", 5},
         {"AEGP_GetNewStreamValue", 9},      {"AEGP_SetStreamValue", 1},
         {"AEGP_StartUndoGroup", 2},         {"AEGP_StartAddKeyframes", 2},
-        {"AEGP_ConvertCompToLayerTime", 3},
+        {"AEGP_ConvertCompToLayerTime", 3}, {"AEGP_GetNewEffectForEffect", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.call);

@@ -6,8 +6,12 @@
 // was written from points that were not loaded). After a single failure in the companion's idle
 // pass, the following idle passes end with every key baked and "Baker" at "Auto".
 //
-// Scenarios with more calls than kMaxRuns are sampled: the first occurrence of every call name,
-// then an even stride over the rest; the test's output says how many runs each had.
+// Every call of a scenario is swept, in every build, up to kWholeUpTo calls, and always for the
+// companion's idle pass. The mask choices and the clearings make thousands of calls, mostly the
+// same few on each of the ~300 parameters; they are sampled, the same way in every build: the first
+// occurrence of every call name, then an even stride over the rest, kSampled calls in all.
+// VELMORA_WHOLE_SWEEP=1 in the environment sweeps every call of every scenario (minutes). The
+// test's output gives each scenario's runs and figures.
 #include "host/Host.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +19,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <iostream>
@@ -31,8 +36,8 @@ namespace {
 enum class Flavour { Win, Mac };
 
 constexpr A_Err kFault = 4242;
-// The same sample in every build, so that each build checks the same calls.
-constexpr std::size_t kMaxRuns = 120;
+constexpr std::size_t kWholeUpTo = 1000;
+constexpr std::size_t kSampled = 300;
 
 enum : int {
     kMaskPath = 1,
@@ -128,7 +133,7 @@ struct Scenario {
     bool companion;
     std::function<void(World&)> setup; // runs without faults
     std::function<A_Err(World&)> act;  // the step swept
-    bool loop = false;                 // idle passes must finish the bake after one failure
+    bool loop = false; // swept whole; idle passes must finish the bake after one failure
 };
 
 void ShapeText(std::ostream& out, const host::MaskShape& s) {
@@ -245,10 +250,15 @@ bool Swept(const char* call) {
     return std::strcmp(call, "GetMilliseconds") != 0 && std::strcmp(call, "IsEscapeDown") != 0;
 }
 
-// The 1-based call numbers to fail: all of them, or a sample of kMaxRuns.
-std::vector<long> Picks(const std::vector<const char*>& calls) {
+bool WholeSweepAsked() {
+    const char* asked = std::getenv("VELMORA_WHOLE_SWEEP");
+    return asked != nullptr && std::strcmp(asked, "1") == 0;
+}
+
+// The 1-based call numbers to fail: all of them, or a sample of kSampled.
+std::vector<long> Picks(const std::vector<const char*>& calls, bool whole) {
     std::vector<long> out;
-    if (calls.size() <= kMaxRuns) {
+    if (whole || calls.size() <= kWholeUpTo || WholeSweepAsked()) {
         for (std::size_t i = 0; i < calls.size(); ++i) {
             if (Swept(calls[i])) {
                 out.push_back(static_cast<long>(i) + 1);
@@ -263,7 +273,7 @@ std::vector<long> Picks(const std::vector<const char*>& calls) {
             picked.insert(static_cast<long>(i) + 1);
         }
     }
-    const std::size_t rest = kMaxRuns > picked.size() ? kMaxRuns - picked.size() : 1;
+    const std::size_t rest = kSampled > picked.size() ? kSampled - picked.size() : 1;
     const std::size_t stride = std::max<std::size_t>(1, calls.size() / rest);
     for (std::size_t i = 0; i < calls.size(); i += stride) {
         if (Swept(calls[i])) {
@@ -274,8 +284,9 @@ std::vector<long> Picks(const std::vector<const char*>& calls) {
     return out;
 }
 
-// Idle calls until "Baker" stays at "Auto" and a call finds nothing to do.
-void FinishLoop(World& w, const std::string& where) {
+// Idle calls until "Baker" stays at "Auto" and a call finds nothing to do; whether every key was
+// baked with the moved point and "Baker" ended at "Auto".
+bool FinishLoop(World& w, const std::string& where) {
     for (int n = 0; n < 100; ++n) {
         const std::size_t undo = w.host.records().undo_steps.size();
         (void)w.host.general().idle();
@@ -284,15 +295,15 @@ void FinishLoop(World& w, const std::string& where) {
         }
     }
     const auto& keys = w.square->outline.keys;
-    EXPECT_EQ(keys.size(), 51U) << where;
-    for (const host::Keyframe& k : keys) {
-        EXPECT_EQ(ShapeText(k.value.shape), ShapeText(w.square->outline.keys.front().value.shape))
-            << where;
-    }
-    if (!keys.empty()) {
-        EXPECT_EQ(keys.front().value.shape.vertices[1].x, 260) << where; // the moved point
-    }
-    EXPECT_EQ(w.param(kBaker).value.one_d, 1) << where;
+    const bool same = std::all_of(keys.begin(), keys.end(), [&](const host::Keyframe& k) {
+        return ShapeText(k.value.shape) == ShapeText(keys.front().value.shape);
+    });
+    // The moved point is vertex 2.
+    const bool done = keys.size() == 51U && same && keys.front().value.shape.vertices[1].x == 260 &&
+                      w.param(kBaker).value.one_d == 1;
+    EXPECT_TRUE(done) << where << ": " << keys.size() << " keys, all the same " << same
+                      << ", \"Baker\" " << w.param(kBaker).value.one_d;
+    return done;
 }
 
 struct Figures {
@@ -300,6 +311,7 @@ struct Figures {
     long successChanged = 0; // a success that changed the project unlike the clean run
     long maskLost = 0;       // a user's mask gone or holding a shape nobody gave it
     long other = 0;          // leaks, open groups, misuse, a later error as the result
+    long loopsStuck = 0;     // idle passes that did not finish the bake after one failure
 };
 
 void SweepOne(const Scenario& s, Flavour flavour, const CleanRun& clean, long n, bool persistent,
@@ -348,7 +360,7 @@ void SweepOne(const Scenario& s, Flavour flavour, const CleanRun& clean, long n,
         ADD_FAILURE() << where << ": a mask was lost or overwritten";
     }
     if (s.loop && !persistent) {
-        FinishLoop(w, where + ", the loop after it");
+        figures.loopsStuck += FinishLoop(w, where + ", the loop after it") ? 0 : 1;
     }
 }
 
@@ -430,7 +442,7 @@ TEST_P(FaultSweep, EveryCallFailedOnceAndFromItOn) {
     const Scenario s = Scenarios().at(index);
     const CleanRun clean = RunClean(s, flavour);
     ASSERT_FALSE(clean.calls.empty());
-    const std::vector<long> picks = Picks(clean.calls);
+    const std::vector<long> picks = Picks(clean.calls, s.loop);
     Figures figures;
     for (long n : picks) {
         SweepOne(s, flavour, clean, n, false, figures);
@@ -440,7 +452,11 @@ TEST_P(FaultSweep, EveryCallFailedOnceAndFromItOn) {
               << figures.runs << " runs: " << figures.successChanged
               << " successes that changed the project unlike the clean run, " << figures.maskLost
               << " masks lost or overwritten, " << figures.other
-              << " with leaks, open groups, misuse or a later error\n";
+              << " with leaks, open groups, misuse or a later error";
+    if (s.loop) {
+        std::cout << ", " << figures.loopsStuck << " loops that did not finish the bake";
+    }
+    std::cout << '\n';
 }
 
 INSTANTIATE_TEST_SUITE_P(
