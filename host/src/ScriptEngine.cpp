@@ -2,6 +2,7 @@
 
 #include "host/Host.h"
 #include "script/Session.h"
+#include "script/SharedObjects.h"
 
 #include <cstring>
 #include <stdexcept>
@@ -109,29 +110,6 @@ bool ResultText(duk_context* ctx, std::string& text) {
     return true;
 }
 
-constexpr const char* kPreludeKey = "\xFF"
-                                    "prelude";
-
-// Starts the object model in ctx's global environment from the prelude's compiled form.
-bool StartPrelude(duk_context* ctx, Session& session, std::string& problem) {
-    duk_push_heap_stash(ctx);
-    duk_get_prop_string(ctx, -1, kPreludeKey);
-    duk_remove(ctx, -2);
-    duk_load_function(ctx);
-    if (duk_pcall(ctx, 0) != 0) {
-        problem = Describe(ctx, &ErrorText, "error");
-        return false;
-    }
-    script::PushBridge(ctx, session);
-    duk_push_global_object(ctx);
-    if (duk_pcall(ctx, 2) != 0) {
-        problem = Describe(ctx, &ErrorText, "error");
-        return false;
-    }
-    duk_pop(ctx);
-    return true;
-}
-
 // Runs the script in ctx; the script's last value stays on the stack.
 A_Err Run(duk_context* ctx, Budget& budget, const std::string& text, std::string* result,
           std::string* error, std::chrono::milliseconds limit) {
@@ -163,12 +141,21 @@ A_Err Run(duk_context* ctx, Budget& budget, const std::string& text, std::string
 
 } // namespace
 
-// One heap for the host's life: the built-ins are made and the prelude compiled once. Each run
-// gets a thread with a global environment of its own (fresh built-ins, the prelude started from
-// its compiled form), so nothing a script leaves behind is seen by the next run.
+// One heap for the host's life, set up once: the built-ins made, the prelude run in the set-up's
+// global object (the base), the language cut to the host's level. Scripts run in a global object
+// of their own that inherits from the base, and each run starts from a clean state:
+// - the run's global object is emptied after it: the variables a script makes, and the globals it
+//   overwrites, go with the run;
+// - the shared objects (built-ins, the object model) are put back as set-up left them;
+// - the object model's caches are emptied before it (the ids of host objects are the run's own).
 struct ScriptEngine::Heap {
     Budget budget{kMemoryLimit};
     duk_context* ctx = nullptr;
+    script::SharedObjects shared;
+    void* base = nullptr;      // the set-up's global object
+    void* global = nullptr;    // the runs' global object
+    void* begin_run = nullptr; // the prelude's function that empties its caches
+    Session* session = nullptr;
 
     Heap() = default;
     Heap(const Heap&) = delete;
@@ -180,28 +167,103 @@ struct ScriptEngine::Heap {
     }
 
     // False (and the reason) when the engine cannot start.
-    bool start(std::string& problem) {
+    bool start(Session& s, std::string& problem) {
         ctx = duk_create_heap(&Alloc, &Realloc, &Free, &budget, &Fatal);
         if (ctx == nullptr) {
             problem = "out of memory";
             return false;
         }
-        duk_push_heap_stash(ctx);
-        duk_push_string(ctx, "prelude");
-        if (duk_pcompile_string_filename(ctx, 0, script::kPrelude) != 0) {
+        session = &s;
+        return Protected(&SetUp, problem);
+    }
+
+    bool begin(Session& s, std::string& problem) {
+        session = &s;
+        return Protected(&BeginRun, problem);
+    }
+
+    // False when what the run changed could not be put back.
+    bool end() {
+        std::string problem;
+        duk_set_top(ctx, 0);
+        return Protected(&EndRun, problem);
+    }
+
+private:
+    bool Protected(duk_safe_call_function fn, std::string& problem) {
+        const bool ok = duk_safe_call(ctx, fn, this, 0, 1) == DUK_EXEC_SUCCESS;
+        if (!ok) {
             problem = Describe(ctx, &ErrorText, "error");
-            duk_pop(ctx);
-            return false;
         }
-        duk_dump_function(ctx);
-        duk_put_prop_string(ctx, -2, kPreludeKey);
+        duk_set_top(ctx, 0);
+        return ok;
+    }
+
+    // Values the heap must keep that no script can reach.
+    static void Stash(duk_context* ctx, const char* key) {
+        duk_push_heap_stash(ctx);
+        duk_dup(ctx, -2);
+        duk_put_prop_string(ctx, -2, key);
         duk_pop(ctx);
-        return true;
+    }
+
+    static duk_ret_t SetUp(duk_context* ctx, void* udata) {
+        auto* heap = static_cast<Heap*>(udata);
+        duk_push_string(ctx, "prelude");
+        duk_compile_string_filename(ctx, 0, script::kPrelude);
+        duk_call(ctx, 0);
+        script::PushBridge(ctx, *heap->session);
+        script::AddMethodNative(ctx);
+        duk_push_global_object(ctx);
+        duk_call(ctx, 2);
+        heap->begin_run = duk_get_heapptr(ctx, -1);
+        Stash(ctx, "\xFF"
+                   "beginRun");
+        duk_pop(ctx);
+
+        duk_push_string(ctx, "level");
+        duk_compile_string_filename(ctx, 0, script::kLanguageLevel);
+        duk_call(ctx, 0);
+        duk_push_global_object(ctx);
+        duk_call(ctx, 1);
+        duk_pop(ctx);
+
+        duk_push_global_object(ctx);
+        heap->base = duk_get_heapptr(ctx, -1);
+        heap->shared.keep(ctx);
+        duk_push_object(ctx);
+        heap->global = duk_get_heapptr(ctx, -1);
+        duk_dup(ctx, -2);
+        duk_set_prototype(ctx, -2);
+        duk_set_global_object(ctx); // the thread holds it from here on
+        return 0;
+    }
+
+    static duk_ret_t BeginRun(duk_context* ctx, void* udata) {
+        auto* heap = static_cast<Heap*>(udata);
+        script::UseSession(ctx, *heap->session);
+        duk_push_heapptr(ctx, heap->begin_run);
+        duk_call(ctx, 0);
+        return 0;
+    }
+
+    static duk_ret_t EndRun(duk_context* ctx, void* udata) {
+        auto* heap = static_cast<Heap*>(udata);
+        script::EmptyRunGlobal(ctx, heap->global, heap->base);
+        (void)heap->shared.restore(ctx);
+        return 0;
     }
 };
 
 ScriptEngine::ScriptEngine(Host& host) : host_(host) {}
 ScriptEngine::~ScriptEngine() = default;
+
+void ScriptEngine::setMemoryLimit(std::size_t bytes) {
+    memory_limit_ = bytes;
+    if (heap_) {
+        heap_->budget.setMemoryLimit(bytes);
+    }
+}
 
 A_Err ScriptEngine::execute(const std::string& text, std::string* result, std::string* error) {
     Session session(host_);
@@ -215,27 +277,24 @@ A_Err ScriptEngine::execute(const std::string& text, std::string* result, std::s
         std::string problem;
         if (!heap_) {
             auto heap = std::make_unique<Heap>();
-            if (heap->start(problem)) {
+            heap->budget.setMemoryLimit(memory_limit_);
+            if (heap->start(session, problem)) {
                 heap_ = std::move(heap);
             } else {
                 fail("the script engine could not start: " + problem);
             }
         }
         if (heap_) {
-            duk_context* ctx = heap_->ctx;
-            duk_push_thread_new_globalenv(ctx);
-            duk_context* run = duk_get_context(ctx, -1);
-            script::UseSession(run, session);
-            if (StartPrelude(run, session, problem)) {
-                err = Run(run, heap_->budget, text, result, error, time_limit_);
+            if (heap_->begin(session, problem)) {
+                err = Run(heap_->ctx, heap_->budget, text, result, error, time_limit_);
             } else {
                 fail("the script engine could not start: " + problem);
             }
             heap_->budget.stopClock();
-            duk_set_top(ctx, 0);
-            // The run's objects point at each other (prototypes, constructors): reference counts
-            // alone would keep them, and the heap would grow from run to run.
-            duk_gc(ctx, 0);
+            if (!heap_->end()) {
+                // What the run changed could not be put back: the next run starts a new engine.
+                heap_.reset();
+            }
         }
     } catch (const std::exception& e) {
         // After a fatal error the engine's state is unknown: its memory is left as it is, and

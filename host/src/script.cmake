@@ -35,10 +35,11 @@ configure_file(${velmora_duktape_dir}/duk_config.h.in ${velmora_duktape_dir}/duk
 configure_file(${velmora_duktape_source_dir}/duktape.h ${velmora_duktape_dir}/duktape.h COPYONLY)
 configure_file(${velmora_duktape_source_dir}/duktape.c ${velmora_duktape_dir}/duktape.cpp COPYONLY)
 
-# Third-party code: built without our warning flags.
-add_library(host_duktape OBJECT ${velmora_duktape_dir}/duktape.cpp)
+# The engine is compiled inside script/SharedObjects.cpp, which reads its object layout. Its
+# directory is a system one, so that its code (third-party) is not held to our warnings.
+add_library(host_duktape OBJECT ${CMAKE_CURRENT_LIST_DIR}/script/SharedObjects.cpp)
 target_include_directories(host_duktape SYSTEM PUBLIC ${velmora_duktape_dir})
-target_compile_options(host_duktape PRIVATE -w)
+target_link_libraries(host_duktape PRIVATE project_warnings)
 set_target_properties(host_duktape PROPERTIES POSITION_INDEPENDENT_CODE ON)
 
 target_sources(host_core PRIVATE
@@ -46,6 +47,7 @@ target_sources(host_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/script/Bridge.cpp
     ${CMAKE_CURRENT_LIST_DIR}/script/Budget.cpp
     ${CMAKE_CURRENT_LIST_DIR}/script/Eases.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/script/LanguageLevel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/script/Prelude.cpp
     ${CMAKE_CURRENT_LIST_DIR}/suites/Selection.cpp
 )

@@ -1,9 +1,10 @@
 // Runs ExtendScript texts against the host's project (AEGP_ExecuteScript, `aehost script`).
 //
-// The engine is Duktape (ECMAScript 5.1; the ExtendScript texts the plug-ins compose are valid
-// ECMAScript 5). One engine serves the host's runs, the object model compiled once; every run gets
-// a global environment of its own: nothing a script leaves behind (myComp, numSeg, ...) is seen
-// by the next run.
+// The engine is Duktape, cut to the ECMAScript 3 level of the host's engine: what later editions
+// added (JSON, Array.prototype.indexOf, String.prototype.trim, Object.keys, ...) is not there
+// (script/LanguageLevel.cpp). One engine serves the host's runs, set up once; each run starts from
+// a clean state: nothing a script leaves behind (myComp, numSeg, a changed built-in or object
+// model method, ...) is seen by the next run.
 //
 // Text encoding: the platform-encoding flag of AEGP_ExecuteScript does not reach the engine. FALSE
 // means UTF-8, and on Linux the platform encoding is UTF-8 too, so both read the text as UTF-8.
@@ -48,8 +49,10 @@ public:
     void setTimeLimit(std::chrono::milliseconds limit) { time_limit_ = limit; }
     [[nodiscard]] std::chrono::milliseconds timeLimit() const { return time_limit_; }
 
-    // Bytes the engine of one run may allocate before allocations fail (a script error).
+    // Bytes the engine may hold (its set-up included) before allocations fail (a script error).
     static constexpr std::size_t kMemoryLimit = std::size_t{256} << 20;
+    void setMemoryLimit(std::size_t bytes);
+    [[nodiscard]] std::size_t memoryLimit() const { return memory_limit_; }
 
 private:
     struct Heap;
@@ -57,6 +60,7 @@ private:
     Host& host_;
     std::unique_ptr<Heap> heap_; // made by the first run
     std::chrono::milliseconds time_limit_{10000};
+    std::size_t memory_limit_ = kMemoryLimit;
 };
 
 } // namespace host

@@ -41,13 +41,19 @@
 namespace host::script {
 
 const char* const kPrelude = R"js((function (H, G) {
+    // Scripts do not get these (LanguageLevel.cpp); the object model keeps its own.
+    var create = Object.create, define = Object.defineProperty, Guarded = Proxy,
+        ownProperty = Object.getOwnPropertyDescriptor, setPrototype = Object.setPrototypeOf,
+        protoOf = Object.getPrototypeOf;
     function illegal() { throw new TypeError('Illegal use of constructor'); }
+    // Methods are the host's: without a prototype property (H.method).
     function hide(o, name, value) {
-        Object.defineProperty(o, name, {value: value, writable: true, configurable: true});
+        define(o, name, {value: name === 'constructor' ? value : H.method(value), writable: true,
+                         configurable: true});
     }
     function klass(name, base) {
         var C = function () { illegal(); };
-        if (base) { C.prototype = Object.create(base.prototype); }
+        if (base) { C.prototype = create(base.prototype); }
         hide(C.prototype, 'constructor', C);
         hide(C.prototype, 'toString', function () { return '[object ' + name + ']'; });
         G[name] = C;
@@ -58,18 +64,16 @@ const char* const kPrelude = R"js((function (H, G) {
         var d = {enumerable: true, configurable: true,
                  get: function () { return H.get(this._id, key || name); }};
         if (settable) { d.set = function (v) { H.set(this._id, key || name, v); }; }
-        Object.defineProperty(C.prototype, name, d);
+        define(C.prototype, name, d);
     }
     function getter(C, name, get) {
-        Object.defineProperty(C.prototype, name, {enumerable: true, configurable: true, get: get});
+        define(C.prototype, name, {enumerable: true, configurable: true, get: get});
     }
     // A write reaches the host only through an attribute it models (an accessor with a setter);
     // any other write is an error rather than a property quietly added to the script's object.
-    // The built-ins are taken now: what scripts see of them may be cut down later.
-    var Guarded = Proxy, protoOf = Object.getPrototypeOf, ownDesc = Object.getOwnPropertyDescriptor;
     var refuse = {set: function (o, k, v) {
         for (var p = o; p; p = protoOf(p)) {
-            var d = ownDesc(p, k);
+            var d = ownProperty(p, k);
             if (d) {
                 if (d.set) { d.set.call(o, v); return true; }
                 break;
@@ -100,7 +104,7 @@ const char* const kPrelude = R"js((function (H, G) {
     var Property = klass('Property', PropertyBase);
     var LayerCollection = klass('LayerCollection');
 
-    var transformProto = Object.create(PropertyGroup.prototype);
+    var transformProto = create(PropertyGroup.prototype);
     var protos = {comp: CompItem.prototype, folder: FolderItem.prototype,
                   footage: FootageItem.prototype, avlayer: AVLayer.prototype,
                   camera: CameraLayer.prototype, group: PropertyGroup.prototype,
@@ -116,21 +120,21 @@ const char* const kPrelude = R"js((function (H, G) {
         var proto = protos[H.kind(id)];
         if (proto === Property.prototype || proto === CompItem.prototype ||
             proto === FolderItem.prototype || proto === FootageItem.prototype) {
-            w = Object.create(proto);
+            w = create(proto);
         } else {
             // Groups and layers can be called: group(k) is group.property(k).
             w = function (k) { return w.property(k); };
-            if (Object.getOwnPropertyDescriptor(w, 'name')) { delete w.name; }
-            Object.setPrototypeOf(w, proto);
+            if (ownProperty(w, 'name')) { delete w.name; }
+            setPrototype(w, proto);
         }
-        Object.defineProperty(w, '_id', {value: id});
+        define(w, '_id', {value: id});
         w = guarded(w);
         wrappers[id] = w;
         return w;
     }
 
     // ---- project and items ----
-    var project = guarded(Object.create(Project.prototype));
+    var project = guarded(create(Project.prototype));
     getter(Project, 'activeItem', function () { return wrap(H.activeItem()); });
     getter(Project, 'numItems', function () { return H.numItems(); });
     hide(Project.prototype, 'item', function (i) { return wrap(H.item(i)); });
@@ -147,8 +151,8 @@ const char* const kPrelude = R"js((function (H, G) {
     getter(CompItem, 'layers', function () {
         var c = collections[this._id];
         if (!c) {
-            c = Object.create(LayerCollection.prototype);
-            Object.defineProperty(c, '_comp', {value: this._id});
+            c = create(LayerCollection.prototype);
+            define(c, '_comp', {value: this._id});
             c = guarded(c);
             collections[this._id] = c;
         }
@@ -183,7 +187,7 @@ const char* const kPrelude = R"js((function (H, G) {
     ['label', 'shy', 'enabled', 'selected'].forEach(function (n) { attr(Layer, n, n, true); });
     attr(AVLayer, 'threeDLayer', 'threeDLayer', true);
     getter(Layer, 'containingComp', function () { return wrap(H.get(this._id, 'containingComp')); });
-    Object.defineProperty(Layer.prototype, 'parent', {enumerable: true, configurable: true,
+    define(Layer.prototype, 'parent', {enumerable: true, configurable: true,
         get: function () { return wrap(H.get(this._id, 'parent')); },
         set: function (v) { H.set(this._id, 'parent', v === null ? 0 : idOf(v)); }});
     getter(Layer, 'Effects', function () { return this.property('Effects'); });
@@ -193,7 +197,7 @@ const char* const kPrelude = R"js((function (H, G) {
     getter(Layer, 'transform', function () { return this.property('Transform'); });
     ['anchorPoint', 'position', 'scale', 'orientation', 'xRotation', 'yRotation', 'zRotation',
      'rotation', 'opacity'].forEach(function (n) {
-        Object.defineProperty(transformProto, n, {enumerable: true, configurable: true,
+        define(transformProto, n, {enumerable: true, configurable: true,
             get: function () { return this.property(n); }});
         getter(Layer, n, function () { return this.property('Transform').property(n); });
     });
@@ -220,14 +224,19 @@ const char* const kPrelude = R"js((function (H, G) {
     }
     // Eases travel as [[speed, influence], ...], one pair per dimension.
     function eases(pairs) {
-        return pairs.map(function (p) { return new KeyframeEase(p[0], p[1]); });
+        var list = [];
+        for (var i = 0; i < pairs.length; i++) { list.push(new KeyframeEase(pairs[i][0], pairs[i][1])); }
+        return list;
     }
     function pairs(list) {
         if (!(list instanceof Array)) { throw new TypeError('an array of KeyframeEase was expected'); }
-        return list.map(function (e) {
+        var out = [];
+        for (var i = 0; i < list.length; i++) {
+            var e = list[i];
             if (e === null || typeof e !== 'object') { throw new TypeError('a KeyframeEase was expected'); }
-            return [e.speed, e.influence];
-        });
+            out.push([e.speed, e.influence]);
+        }
+        return out;
     }
     ['numKeys', 'canVaryOverTime', 'expressionError'].forEach(function (n) { attr(Property, n); });
     ['selected', 'expression', 'expressionEnabled'].forEach(function (n) { attr(Property, n, n, true); });
@@ -273,14 +282,21 @@ const char* const kPrelude = R"js((function (H, G) {
     G.KeyframeEase = KeyframeEase;
     G.MaskMode = Object.freeze({NONE: 0, ADD: 1, SUBTRACT: 2, INTERSECT: 3, LIGHTEN: 4,
                                 DARKEN: 5, DIFFERENCE: 6});
-    G.alert = function (text) { H.dialog('alert', String(text)); };
-    G.confirm = function (text) { return H.dialog('confirm', String(text)); };
+    G.alert = H.method(function (text) { H.dialog('alert', String(text)); });
+    G.confirm = H.method(function (text) { return H.dialog('confirm', String(text)); });
     G.app = guarded({
         project: project,
-        beginUndoGroup: function (name) { H.undo(true, name === undefined ? '' : String(name)); },
-        endUndoGroup: function () { H.undo(false); },
+        beginUndoGroup: H.method(function (name) {
+            H.undo(true, name === undefined ? '' : String(name));
+        }),
+        endUndoGroup: H.method(function () { H.undo(false); }),
         get effects() { return H.effects(); }
     });
+    // Called before each run: the ids of host objects are the run's own.
+    return function () {
+        wrappers = [];
+        collections = [];
+    };
 }))js";
 
 } // namespace host::script

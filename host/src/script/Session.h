@@ -60,12 +60,19 @@ public:
     }
     [[nodiscard]] bool timedOut() const { return timed_out_; }
 
+    void setMemoryLimit(std::size_t bytes) { memory_limit_ = bytes; }
+
     void* allocate(std::size_t size);
     void* reallocate(void* block, std::size_t size);
     void release(void* block);
     [[nodiscard]] std::size_t allocated() const { return allocated_; }
 
 private:
+    // The limit may have been lowered below what is held.
+    [[nodiscard]] bool fits(std::size_t more) const {
+        return allocated_ <= memory_limit_ && more <= memory_limit_ - allocated_;
+    }
+
     std::chrono::steady_clock::time_point deadline_ = std::chrono::steady_clock::time_point::max();
     bool timed_out_ = false;
     std::size_t memory_limit_;
@@ -104,5 +111,7 @@ void PushBridge(duk_context* ctx, Session& session);
 
 // The object model, in ECMAScript: a function of (bridge, global) that defines the globals.
 extern const char* const kPrelude;
+// Takes away from the built-ins what the host's engine does not have: a function of (global).
+extern const char* const kLanguageLevel;
 
 } // namespace host::script
