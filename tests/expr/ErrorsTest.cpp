@@ -97,6 +97,35 @@ TEST_F(ErrorsTest, EvaluationErrorsFallBackToTheStoredValue) {
     }
 }
 
+// Setting the text a stream already holds, and enabling it again, gives what the first time gave.
+TEST_F(ErrorsTest, SettingTheSameTextAgain) {
+    host::Stream& s = StreamOf(probe, ProbeAngle(1));
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_NE(SetExpression(probe, ProbeAngle(1), "1 +* 2").find("SyntaxError"),
+                  std::string::npos);
+        EXPECT_FALSE(s.expression_enabled);
+        EXPECT_NE(host.expressions().enable(s, true).find("SyntaxError"), std::string::npos);
+        EXPECT_FALSE(s.expression_enabled);
+        EXPECT_NE(s.expression_error.find("SyntaxError"), std::string::npos);
+    }
+    // A failed evaluation's error is cleared by setting the text again; a disabled text is
+    // enabled by it.
+    ASSERT_EQ(SetExpression(probe, ProbeAngle(1), "null.x"), "");
+    After(probe, ProbeAngle(1));
+    ASSERT_NE(s.expression_error, "");
+    EXPECT_EQ(SetExpression(probe, ProbeAngle(1), "null.x"), "");
+    EXPECT_EQ(s.expression_error, "");
+    EXPECT_TRUE(s.expression_enabled);
+    EXPECT_EQ(host.expressions().enable(s, false), "");
+    EXPECT_EQ(SetExpression(probe, ProbeAngle(1), "null.x"), "");
+    EXPECT_TRUE(s.expression_enabled);
+    EXPECT_EQ(host.expressions().enable(s, true), "");
+    EXPECT_TRUE(s.expression_enabled);
+    EXPECT_EQ(SetExpression(probe, ProbeAngle(1), ""), "");
+    EXPECT_FALSE(s.expression_enabled);
+}
+
 TEST_F(ErrorsTest, CyclesEndWithAnError) {
     Set1(probe, ProbeAngle(1), 1);
     Set1(probe, ProbeAngle(2), 2);

@@ -31,6 +31,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace host {
 
@@ -53,7 +54,7 @@ public:
     // Sets the property's expression: the text is stored; a text that compiles is enabled
     // (an empty text removes the expression), one with a syntax error is stored disabled with the
     // error. Returns the error ("" when none).
-    std::string set(Stream& stream, const std::string& text);
+    std::string set(Stream& stream, std::string_view text);
     // Enables or disables the expression. An expression with a syntax error stays disabled;
     // returns its error ("" when none).
     std::string enable(Stream& stream, bool enabled);

@@ -383,14 +383,19 @@ std::string Expressions::check(const std::string& text) {
     return engine_->check(text, time_limit_);
 }
 
-std::string Expressions::set(Stream& stream, const std::string& text) {
-    stream.expression = text;
+std::string Expressions::set(Stream& stream, std::string_view text) {
     stream.expression_error.clear();
+    // An enabled expression was checked when it was set: the same text again needs no look-up
+    // (comparing it costs less than hashing it in the cache).
+    if (stream.expression_enabled && !text.empty() && stream.expression == text) {
+        return {};
+    }
+    stream.expression.assign(text);
     if (text.empty()) {
         stream.expression_enabled = false;
         return {};
     }
-    std::string error = check(text);
+    std::string error = check(stream.expression);
     stream.expression_enabled = error.empty();
     stream.expression_error = error;
     return error;
@@ -400,6 +405,9 @@ std::string Expressions::enable(Stream& stream, bool enabled) {
     if (!enabled || stream.expression.empty()) {
         stream.expression_enabled = enabled && !stream.expression.empty();
         return {};
+    }
+    if (stream.expression_enabled) {
+        return {}; // checked when it was set or enabled
     }
     std::string error = check(stream.expression);
     stream.expression_enabled = error.empty();
