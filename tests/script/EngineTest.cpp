@@ -78,8 +78,9 @@ TEST_F(ScriptFixture, ACaughtErrorIsNoFailure) {
 TEST_F(ScriptFixture, ARunawayScriptIsStopped) {
     host.scripts().setTimeLimit(std::chrono::milliseconds(200));
     // The second one catches the first stop: the stop must go on until the script has left.
-    for (const char* loop :
-         {"while (true) {}", "while (true) { try { for (;;) {} } catch (e) {} }"}) {
+    // The third retries a recursion that overflows, in each of its catch blocks.
+    for (const char* loop : {"while (true) {}", "while (true) { try { for (;;) {} } catch (e) {} }",
+                             "function f() { try { f(); } catch (e) { f(); } } f();"}) {
         const auto start = std::chrono::steady_clock::now();
         const Outcome run = Execute(loop);
         EXPECT_EQ(run.err, ScriptEngine::kScriptFailed);
@@ -88,6 +89,24 @@ TEST_F(ScriptFixture, ARunawayScriptIsStopped) {
     }
     // The next run has its own time.
     EXPECT_EQ(Execute("1").result, "1");
+}
+
+// A dialog loop keeps the first dialogs and counts the rest.
+TEST_F(ScriptFixture, ADialogLoopKeepsTheRecordsBounded) {
+    host.scripts().setTimeLimit(std::chrono::milliseconds(200));
+    host.records().confirm_answers = {true, false};
+    const Outcome run = Execute("var s = '\xC3\xA9'; while (s.length < 5000) { s = s + s; }"
+                                "confirm('x' + s); confirm('b'); while (true) { alert('again'); }");
+    EXPECT_NE(run.error.find("stopped"), std::string::npos) << run.error;
+    const host::Records& r = host.records();
+    ASSERT_EQ(r.dialogs.size(), host::Records::kDialogsKept);
+    EXPECT_GT(r.dialogs_dropped, 0U);
+    // Cut between characters, not inside one.
+    EXPECT_EQ(r.dialogs[0].text.size(), host::Records::kDialogTextKept - 1);
+    EXPECT_TRUE(r.dialogs[0].answer);
+    EXPECT_EQ(r.dialogs[1].text, "b");
+    EXPECT_FALSE(r.dialogs[1].answer);
+    EXPECT_EQ(r.dialogs.back().text, "again");
 }
 
 // What one run changes, and what the next run must see instead: globals, built-ins and the

@@ -1,6 +1,7 @@
 // What the host shows a person, kept for tests and for the command-line program.
 #pragma once
 
+#include <cstddef>
 #include <deque>
 #include <string>
 #include <utility>
@@ -25,7 +26,12 @@ struct Records {
     // PF_InfoDrawText lines, each change of the text once
     std::vector<std::pair<std::string, std::string>> info_panel;
     std::vector<std::string> reports; // AEGP_ReportInfo
+    // The first kDialogsKept dialogs, each text cut to kDialogTextKept bytes, and how many came
+    // after them: a dialog loop must not grow the records without bound.
+    static constexpr std::size_t kDialogsKept = 1000;
+    static constexpr std::size_t kDialogTextKept = 4096;
     std::vector<Dialog> dialogs;
+    std::size_t dialogs_dropped = 0;
     std::deque<bool> confirm_answers; // answers for the next confirm() dialogs, in order
     bool confirm_default = false;     // the answer when the queue is empty
     std::vector<UndoStep> undo_steps; // every group opened, in order

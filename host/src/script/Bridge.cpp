@@ -1200,8 +1200,19 @@ duk_ret_t ShowDialog(duk_context* ctx) {
             r.confirm_answers.pop_front();
         }
     }
-    r.dialogs.push_back(d);
     duk_push_boolean(ctx, d.answer ? 1 : 0);
+    if (r.dialogs.size() < Records::kDialogsKept) {
+        if (d.text.size() > Records::kDialogTextKept) {
+            std::size_t cut = Records::kDialogTextKept;
+            while (cut > 0 && (static_cast<unsigned char>(d.text[cut]) & 0xC0U) == 0x80U) {
+                --cut; // not inside a character
+            }
+            d.text.resize(cut);
+        }
+        r.dialogs.push_back(std::move(d));
+    } else {
+        ++r.dialogs_dropped;
+    }
     return 1;
 }
 

@@ -16,7 +16,7 @@ std::size_t& SizeOf(void* block) {
 } // namespace
 
 void* Budget::allocate(std::size_t size) {
-    if (!fits(size) || outOfTime()) {
+    if (!fits(size) || (size > kSmallBlock && outOfTime())) {
         return nullptr;
     }
     char* raw = static_cast<char*>(std::malloc(kHeader + size));
@@ -37,7 +37,7 @@ void* Budget::reallocate(void* block, std::size_t size) {
         return nullptr;
     }
     const std::size_t old = SizeOf(block);
-    if (size > old && (!fits(size - old) || outOfTime())) {
+    if (size > old && (!fits(size - old) || (size > kSmallBlock && outOfTime()))) {
         return nullptr;
     }
     char* raw =

@@ -37,9 +37,12 @@ struct Node {
 };
 
 // The engine's memory and time: it lives as long as the engine's heap, which outlives the runs.
-// Allocations fail past the memory limit, and also once the running script is out of time (the
-// engine checks the clock only between instructions, and a few instructions can start long
-// native work: joins, string building).
+// Allocations fail past the memory limit, and large ones also once the running script is out of
+// time (the engine checks the clock only between instructions, and a few instructions can start
+// long native work: joins, string building). Small ones are still granted then: the engine
+// collects garbage before it gives up on an allocation, and the errors that stop a script, with
+// the catch blocks they unwind, would otherwise pay a collection each (with a deep stack, longer
+// than the script had).
 class Budget {
 public:
     explicit Budget(std::size_t memory_limit) : memory_limit_(memory_limit) {}
@@ -61,6 +64,8 @@ public:
     [[nodiscard]] bool timedOut() const { return timed_out_; }
 
     void setMemoryLimit(std::size_t bytes) { memory_limit_ = bytes; }
+
+    static constexpr std::size_t kSmallBlock = 4096;
 
     void* allocate(std::size_t size);
     void* reallocate(void* block, std::size_t size);
