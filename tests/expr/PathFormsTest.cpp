@@ -4,6 +4,7 @@
 #include "PathForms.h"
 #include "ExprFixture.h"
 
+#include <chrono>
 #include <cmath>
 #include <numbers>
 
@@ -60,6 +61,9 @@ constexpr int kS = 4;
 class PathFormsTest : public ExprFixture {
 protected:
     PathFormsTest() {
+        // The 100-point whole-path texts take seconds to parse in a sanitizer build on a busy
+        // machine; the forms are what these tests check, not the runaway limit.
+        host.expressions().setTimeLimit(std::chrono::seconds(60));
         for (int k = 1; k <= kS; ++k) {
             const Vertex& v = kVertices[k - 1];
             SetVertex(k, v.point, v.in, v.out);

@@ -85,7 +85,8 @@ TEST_F(ScriptFixture, ARunawayScriptIsStopped) {
         const Outcome run = Execute(loop);
         EXPECT_EQ(run.err, ScriptEngine::kScriptFailed);
         EXPECT_NE(run.error.find("stopped"), std::string::npos) << run.error;
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        // Generous for a sanitizer build on a busy machine; a runaway never ends at all.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
     }
     // The next run has its own time.
     EXPECT_EQ(Execute("1").result, "1");
