@@ -165,8 +165,6 @@ private:
             count = 0.0;
             k = 0.0;
             seq_.bakeCursor = kBakeNotStarted;
-        } else if (seq_.bakeCursor == kBakeFinished) {
-            return; // every key of the range is written
         } else {
             err_([&] { return keys->AEGP_StartAddKeyframes(path, batch.put()); });
         }
@@ -190,7 +188,8 @@ private:
                 break;
             }
             if (k >= count) {
-                seq_.bakeCursor = force_ ? kBakeNotStarted : kBakeFinished;
+                // Nothing pending: a later request bakes the whole range again.
+                seq_.bakeCursor = kBakeNotStarted;
                 break;
             }
             // A slice ends after at least one key, so every slice adds a key it had not written.
@@ -314,9 +313,7 @@ PF_Err RunBake(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[], 
         RequestBakeUpdate(suites, err, effect.get());
     } else if (!force && !needBake) {
         SetParamOneD(suites, err, effect.get(), MV_BAKER, 1.0);
-        if (seq.bakeCursor != kBakeFinished) {
-            seq.bakeCursor = kBakeNotStarted;
-        }
+        seq.bakeCursor = kBakeNotStarted;
     } else if (BakeInProgress(seq.bakeCursor)) {
         SetParamOneD(suites, err, effect.get(), MV_BAKER, 2.0);
     }

@@ -476,8 +476,7 @@ PF_Err ParamChange(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params
         err.keep(baked);
         // A bake that failed before it held its own effect handle could not leave "Baker" at
         // "Update" for the next pass; a bake still to finish is left for it here.
-        if (baked != PF_Err_NONE && !BakeInert(seq->bakeCursor) &&
-            seq->bakeCursor != kBakeFinished) {
+        if (baked != PF_Err_NONE && !BakeInert(seq->bakeCursor)) {
             RequestBakeUpdate(suites, err, effect.get());
         }
         break;

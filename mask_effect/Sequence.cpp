@@ -68,6 +68,10 @@ PF_Err SequenceResetup(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* pa
     if (in_data->sequence_data == nullptr) {
         return SequenceSetup(in_data, out_data, params, output);
     }
+    // An earlier version saved a finished bake as -2; it means nothing pending.
+    if (SequenceData* seq = SequenceRecord(in_data); seq->bakeCursor == kEarlierBakeFinished) {
+        seq->bakeCursor = kBakeNotStarted;
+    }
     return PF_Err_NONE;
 }
 

@@ -50,21 +50,21 @@ static_assert(offsetof(SequenceData, bakeCursor) == (flavour::kMac ? 184 : 176))
 inline constexpr float kDefaultCameraZoom = 3000.0F;
 
 // bakeCursor, as saved with the project (whole numbers, exact in a float):
-//   -1 (any negative but -2)  nothing to do: a new instance, or points that were not loaded from
-//                             the mask; Bake stays inert until the next change sets 0
-//   -2                        finished: the last keyframe bake wrote its last key; an unforced
-//                             call has nothing to write, a forced call runs
-//    0                        not started: the next unforced call bakes from key 0
-//    k >= 1                   in progress: keys before k are written, the next call starts at
-//                             key k, so every slice writes a key it had not written. A project
-//                             saved by an earlier version holds the key it wrote last there; it
-//                             is written again, which replaces it.
+//   -1 (other negatives) a new instance, a fresh record in place of another build's, or points
+//                       that were not loaded from the mask: Bake stays inert until the next
+//                       change sets 0
+//   -2                  an earlier version's "finished": read as 0 (re-setup rewrites it)
+//    0                  nothing pending: the next unforced call bakes the whole range from key 0
+//    k >= 1             in progress: keys before k are written, the next call starts at key k,
+//                       so every slice writes a key it had not written. A project saved by an
+//                       earlier version holds the key it wrote last there; it is written again,
+//                       which replaces it.
 inline constexpr float kNoBake = -1.0F;
-inline constexpr float kBakeFinished = -2.0F;
+inline constexpr float kEarlierBakeFinished = -2.0F;
 inline constexpr float kBakeNotStarted = 0.0F;
 
 [[nodiscard]] inline bool BakeInert(float cursor) {
-    return cursor < 0.0F && cursor != kBakeFinished;
+    return cursor < 0.0F && cursor != kEarlierBakeFinished;
 }
 [[nodiscard]] inline bool BakeInProgress(float cursor) {
     return cursor >= 1.0F;

@@ -83,8 +83,8 @@ TEST_P(Bake, KeyframeBakeWritesOneKeyPerFrameOfTheWorkArea) {
     ASSERT_FALSE(progressTexts().empty());
     EXPECT_EQ(progressTexts().front(), "Adding key: 0/50");
     EXPECT_EQ(progressTexts().back(), "Adding key: 50/50");
-    // Finished: the cursor says so, "Baker" as it was, infoString shown and emptied.
-    EXPECT_EQ(cursor(fx), -2.0F);
+    // Finished: nothing pending, "Baker" as it was, infoString shown and emptied.
+    EXPECT_EQ(cursor(fx), 0.0F);
     EXPECT_EQ(value(fx, kBaker), 1);
     EXPECT_EQ(host.records().info_panel.back(), std::make_pair(std::string(), std::string()));
     EXPECT_EQ(undoGroups(""), 1);
@@ -144,13 +144,13 @@ TEST_P(Bake, SlicesEndWithTheBudgetAndResumeAtTheirFirstUnwrittenKey) {
     }
     EXPECT_EQ(slices, 26);
     EXPECT_EQ(keyTimes(), Range(0, 50));
-    EXPECT_EQ(cursor(fx), -2.0F);
+    EXPECT_EQ(cursor(fx), 0.0F);
     EXPECT_EQ(value(fx, kBaker), 1);
-    // A finished bake has nothing more to write: "Baker" stays at "Auto".
-    const int adds = host.faults().callsOf("AEGP_AddKeyframes");
+    // A later request starts again at key 0.
     ASSERT_EQ(resume(fx), PF_Err_NONE);
-    EXPECT_EQ(host.faults().callsOf("AEGP_AddKeyframes"), adds);
-    EXPECT_EQ(value(fx, kBaker), 1);
+    EXPECT_EQ(progressTexts().back(), "Adding key: 1/50");
+    EXPECT_EQ(cursor(fx), 2.0F);
+    EXPECT_EQ(value(fx, kBaker), 2);
 }
 
 TEST_P(Bake, TheBudgetNeverStopsTheLastKey) {
@@ -165,8 +165,47 @@ TEST_P(Bake, TheBudgetNeverStopsTheLastKey) {
     EXPECT_EQ(value(fx, kBaker), 2);
     // Out of time after key 50: the bake is done.
     ASSERT_EQ(resume(fx), PF_Err_NONE);
-    EXPECT_EQ(cursor(fx), -2.0F);
+    EXPECT_EQ(cursor(fx), 0.0F);
     EXPECT_EQ(progressTexts().back(), "Adding key: 50/50");
+}
+
+// A finished bake leaves nothing pending, so an update request ("Baker" set to "Update" by the
+// menu command or the companion) bakes the whole range again, also points that changed without a
+// report (an expression, a script). An earlier version saved a finished bake as -2.
+TEST_P(Bake, AFinishedBakeIsBakedAgainFromKeyZero) {
+    struct Row {
+        const char* name;
+        float saved;  // the cursor after the complete bake, as the project holds it
+        bool resetup; // the project was saved and opened again
+    };
+    const std::vector<Row> rows = {
+        {"finished here", 0.0F, false},
+        {"saved finished by an earlier version, opened again", -2.0F, true},
+        {"an earlier version's finished record as it is", -2.0F, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        host::EffectInstance& fx = prepared();
+        ASSERT_EQ(resume(fx), PF_Err_NONE);
+        ASSERT_EQ(keyTimes(), Range(0, 50));
+        ASSERT_EQ(cursor(fx), 0.0F);
+        setCursor(fx, row.saved);
+        if (row.resetup) {
+            ASSERT_EQ(host.sendCommand(*fx.module, &fx, PF_Cmd_SEQUENCE_RESETUP), PF_Err_NONE);
+            EXPECT_EQ(cursor(fx), 0.0F);
+        }
+        stream(fx, Point(2)).value.y = 33;
+
+        ASSERT_EQ(changeOneD(fx, kBaker, 2), PF_Err_NONE);
+
+        EXPECT_EQ(keyTimes(), Range(0, 50));
+        for (std::int64_t frame : {0, 25, 50}) {
+            EXPECT_EQ(shapeAt(*mask_, frame).vertices[1].y, 33) << frame;
+        }
+        EXPECT_EQ(progressTexts().back(), "Adding key: 50/50");
+        EXPECT_EQ(cursor(fx), 0.0F);
+        host.removeEffect(fx);
+    }
 }
 
 TEST_P(Bake, AnInactiveCompositionGetsOneKeyPerCall) {

@@ -89,8 +89,8 @@ TEST_P(Dispatch, EachParameterRunsItsActionAndLeavesBakerAndTheCursor) {
                                                : row.index == kScripts             ? 2
                                                                                    : 1);
         EXPECT_EQ(value(fx, kBaker), row.bakerAfter);
-        // A finished keyframe bake says so (-2); a change leaves one not started (0).
-        EXPECT_EQ(cursor(fx), row.runs == Runs::Keyframes ? -2.0F : 0.0F);
+        // Nothing pending: after a change, and after a finished keyframe bake.
+        EXPECT_EQ(cursor(fx), 0.0F);
         EXPECT_TRUE(hidden(fx, kHiddenMask));
         EXPECT_TRUE(hidden(fx, kStoreMask));
     }

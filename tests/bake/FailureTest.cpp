@@ -175,7 +175,7 @@ TEST_P(Failure, ASliceThatFailsIsResumedAndEndsWithEveryKeyInsideTheWorkArea) {
     }
 }
 
-TEST_P(Failure, EverySliceWritesANewKeyAndTheRecordTellsNotStartedFromFinished) {
+TEST_P(Failure, EverySliceWritesANewKeyUntilTheLast) {
     for (double step : {12.0, 60.0}) {
         SCOPED_TRACE(step);
         host.testPlatform().step_ms = step;

@@ -40,3 +40,13 @@ add_test(NAME aehost_actions COMMAND aehost actions $<TARGET_FILE:Mask_Velmora_w
 set_tests_properties(aehost_actions PROPERTIES
     PASS_REGULAR_EXPRESSION "\"Point 2_Solid 1_Mask 1\" null, parent \"Solid 1\", label 2, shy.*mask after : \\(200, 100\\) \\(480, 120\\)"
     FAIL_REGULAR_EXPRESSION "left obtained: [0-9]|violations: [0-9]|open undo groups: [1-9]|error -?[1-9]")
+
+# A finished keyframe bake is baked again: after the loop has baked the edit across the work area,
+# the menu command "Update Mask Velmora" starts the whole range again from key 0, and the idle
+# calls carry it to its end with "Baker" back at "Auto".
+add_test(NAME aehost_loop_menu_rebakes
+    COMMAND aehost loop $<TARGET_FILE:Velmora_AEGP> --effect $<TARGET_FILE:Mask_Velmora_win>
+            --demo --idle --menu)
+set_tests_properties(aehost_loop_menu_rebakes PROPERTIES
+    PASS_REGULAR_EXPRESSION "slice 11, keys 50 to 50 of 50.*action: menu \"Update Mask Velmora\"[^\n]*: error 0, handled\n.*\"Baker\" change reported: keyframe bake slice 12, keys 0 to 4 of 50.*slice 22, keys 50 to 50 of 50\n.*idle [0-9]+: nothing happened. nothing is pending\n.*Baker: 1 \\(Auto\\)\nleft obtained: none\nviolations: none\nopen undo groups: 0"
+    FAIL_REGULAR_EXPRESSION "the bake wrote nothing|still busy|hook error|error -?[1-9]")
