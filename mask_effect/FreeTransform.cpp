@@ -64,14 +64,15 @@ void CopyOutline(const AEGP_SuiteHandler& suites, velmora::ErrorChain& err, AEGP
 PF_Err FreeTransform(PF_InData* in_data, PF_OutData* /*out_data*/, PF_ParamDef* params[]) {
     AEGP_SuiteHandler suites(in_data->pica_basicP);
     velmora::ErrorChain err;
+    SequenceData* seq = SequenceRecord(in_data);
     velmora::EffectGuard effect(suites.EffectSuite3()->AEGP_DisposeEffect, err);
     err([&] {
         return suites.PFInterfaceSuite1()->AEGP_GetNewEffectForEffect(plugID, in_data->effect_ref,
                                                                       effect.put());
     });
     if (!effect) {
-        if (SequenceData* seq = SequenceRecord(in_data)) {
-            seq->bakeCursor = kNoBake;
+        if (seq != nullptr) {
+            seq->bakeCursor = kPointsNotLoaded;
         }
         return err.error();
     }
@@ -84,6 +85,11 @@ PF_Err FreeTransform(PF_InData* in_data, PF_OutData* /*out_data*/, PF_ParamDef* 
         return err.error();
     }
 
+    // A copy that fails or is cut short by a missing suite leaves the points stale: no bake may
+    // write them over the mask.
+    if (seq != nullptr) {
+        seq->bakeCursor = kPointsNotLoaded;
+    }
     const PF_PathID chosen = params[MV_MASK_PATH]->u.path_d.path_id;
     if (chosen != 0) {
         const bool withTangents = params[MV_PATH_MODE]->u.pd.value == 2;
@@ -95,9 +101,8 @@ PF_Err FreeTransform(PF_InData* in_data, PF_OutData* /*out_data*/, PF_ParamDef* 
     }
 
     effect.reset();
-    // A copy that failed leaves the points stale: no bake may write them over the mask.
-    if (SequenceData* seq = SequenceRecord(in_data)) {
-        seq->bakeCursor = err.ok() ? kBakeNotStarted : kNoBake;
+    if (seq != nullptr && err.ok()) {
+        seq->bakeCursor = kBakeNotStarted;
     }
     return err.error();
 }

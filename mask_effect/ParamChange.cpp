@@ -21,6 +21,8 @@ constexpr const char* kStoreQuestion = "confirm('Do you want to store original m
 constexpr const char* kRestoreQuestion = "confirm('Do you want to restore original mask?', '')";
 constexpr const char* kMaskToPointsUndo = "Mask -> Points";
 constexpr const char* kPointsToMaskUndo = "Points -> Mask";
+constexpr const char* kNotLoaded = "Mask Velmora: the points were not loaded from the mask";
+constexpr const char* kLoadAgain = "Choose the mask again, or run Free Transform";
 
 // What every step of one call works with.
 struct Change {
@@ -29,6 +31,7 @@ struct Change {
     PF_InData* in_data;
     PF_ParamDef** params;
     AEGP_EffectRefH effect;
+    bool pointsLoaded; // false after a failed load: the points are not the mask's
 };
 
 // The layer, its place and the effect's place, as scripts address them (0-based here).
@@ -371,7 +374,8 @@ void MaskCleared(const Change& c, const Placement& at) {
     // "INDEX" holds the 0-based index of the mask last chosen, so 0 is the layer's first mask
     // and is written back like any other; an index that names no mask (the mask was deleted, or
     // a script set it) has nothing to write back into.
-    const A_long index = c.params[MV_INDEX]->u.sd.value;
+    // Points that were not loaded are never written back over the mask.
+    const A_long index = c.pointsLoaded ? c.params[MV_INDEX]->u.sd.value : -1;
     A_long count = 0;
     if (!restore && index >= 0) {
         c.err([&] { return c.suites.LayerMaskSuite6()->AEGP_GetLayerNumMasks(at.layer, &count); });
@@ -439,6 +443,16 @@ PF_Err ParamChange(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params
     if (seq == nullptr || extra == nullptr) {
         return PF_Err_NONE;
     }
+    const PF_ParamIndex index = extra->param_index;
+    // A mask choice and the last copy of "Free Transform" load the points from the mask. Until
+    // one succeeds the points are not the mask's, also when this call ends early, fails or a
+    // suite is missing: no bake may write them, and a point edit does not change that.
+    const bool loads = index == MV_MASK_PATH ||
+                       (index == MV_FREE_TRANSFORM && params[MV_FREE_TRANSFORM]->u.pd.value == 1);
+    const float cursorBefore = seq->bakeCursor;
+    if (loads) {
+        seq->bakeCursor = kPointsNotLoaded;
+    }
     AEGP_SuiteHandler suites(in_data->pica_basicP);
     velmora::ErrorChain err;
     velmora::EffectGuard effect(suites.EffectSuite3()->AEGP_DisposeEffect, err);
@@ -449,21 +463,21 @@ PF_Err ParamChange(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params
     if (!effect) {
         // Nothing here works without the effect handle. The bake takes its own, so a change of
         // "Baker" still resumes a sliced bake.
-        if (extra->param_index == MV_BAKER) {
+        if (index == MV_BAKER) {
             err.keep(Bake(in_data, out_data, params, false, 0));
         }
         return err.error();
     }
-    const Change c{suites, err, in_data, params, effect.get()};
-    const PF_ParamIndex index = extra->param_index;
-    // A choice or a last free-transform copy that failed leaves the points as they were, not as
-    // the mask is: no bake may write them, and the error is the result.
-    bool pointsStale = false;
+    const Change c{suites, err, in_data, params, effect.get(), cursorBefore != kPointsNotLoaded};
 
     switch (index) {
     case MV_MASK_PATH:
         MaskPathChanged(c);
-        pointsStale = !err.ok();
+        if (err.ok()) {
+            // The bake goes on as before the choice; after points that were not loaded it
+            // starts as in a new instance.
+            seq->bakeCursor = c.pointsLoaded ? cursorBefore : kNoBake;
+        }
         break;
     case MV_PATH_MODE:
         ShowHidePass(c);
@@ -484,7 +498,10 @@ PF_Err ParamChange(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params
     case MV_FREE_TRANSFORM:
         if (params[MV_FREE_TRANSFORM]->u.pd.value == 1) {
             err([&] { return FreeTransform(in_data, out_data, params); });
-            pointsStale = !err.ok();
+            // A copy sets the cursor itself; a refusal (a 3D mask) copies nothing.
+            if (err.ok() && seq->bakeCursor == kPointsNotLoaded) {
+                seq->bakeCursor = cursorBefore;
+            }
             SetParamOneD(suites, err, effect.get(), MV_BAKER, 1.0);
         }
         break;
@@ -492,8 +509,10 @@ PF_Err ParamChange(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params
         break;
     }
 
-    if (pointsStale) {
-        seq->bakeCursor = kNoBake;
+    if (seq->bakeCursor == kPointsNotLoaded) {
+        // Until the points are loaded every change says why nothing is baked (a load that
+        // failed returns its error instead).
+        err([&] { return suites.AdvAppSuite2()->PF_InfoDrawText(kNotLoaded, kLoadAgain); });
     } else if (index != MV_BAKER) {
         const bool point = index > 0 && index < in_data->num_params &&
                            params[index]->param_type == PF_Param_POINT_3D;
@@ -501,16 +520,22 @@ PF_Err ParamChange(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params
         // runs also after an error, but the first error stays the result.
         const A_long vertex = point ? static_cast<A_long>((index - 2) / 3) + 1 : 0;
         err.keep(Bake(in_data, out_data, params, true, vertex));
-        // The value passed in: after "Free Transform" set it to 1 above, 2 still reads as 2.
-        // Asked for also after an error, so that the keyframe bake still follows the change.
-        if (params[MV_BAKER]->u.pd.value != 2) {
-            RequestBakeUpdate(suites, err, effect.get());
+        // A copy of "Free Transform" at "Running..." inside the bake may have failed.
+        if (seq->bakeCursor != kPointsNotLoaded) {
+            // The value passed in: after "Free Transform" set it to 1 above, 2 still reads as 2.
+            // Asked for also after an error, so that the keyframe bake still follows the change.
+            if (params[MV_BAKER]->u.pd.value != 2) {
+                RequestBakeUpdate(suites, err, effect.get());
+            }
+            seq->bakeCursor = kBakeNotStarted;
         }
-        seq->bakeCursor = kBakeNotStarted;
     }
 
     SetParamHidden(suites, err, effect.get(), MV_HIDDEN_MASK, true);
     SetParamHidden(suites, err, effect.get(), MV_STORE_MASK, true);
     effect.reset();
+    if (loads && !err.ok()) {
+        seq->bakeCursor = kPointsNotLoaded; // a load that reports failure counts as not made
+    }
     return err.error();
 }

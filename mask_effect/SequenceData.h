@@ -50,9 +50,11 @@ static_assert(offsetof(SequenceData, bakeCursor) == (flavour::kMac ? 184 : 176))
 inline constexpr float kDefaultCameraZoom = 3000.0F;
 
 // bakeCursor, as saved with the project (whole numbers, exact in a float):
-//   -1 (other negatives) a new instance, a fresh record in place of another build's, or points
-//                       that were not loaded from the mask: Bake stays inert until the next
-//                       change sets 0
+//   -3                  points not loaded: a mask choice or the last copy of "Free Transform"
+//                       failed (or is under way), so the points are not the mask's. Bake stays
+//                       inert, and only a choice or a "Free Transform" copy that succeeds ends it
+//   -1 (other negatives) a new instance, or a fresh record in place of another build's: Bake
+//                       stays inert until the next change sets 0
 //   -2                  an earlier version's "finished": read as 0 (re-setup rewrites it)
 //    0                  nothing pending: the next unforced call bakes the whole range from key 0
 //    k >= 1             in progress: keys before k are written, the next call starts at key k,
@@ -61,6 +63,7 @@ inline constexpr float kDefaultCameraZoom = 3000.0F;
 //                       which replaces it.
 inline constexpr float kNoBake = -1.0F;
 inline constexpr float kEarlierBakeFinished = -2.0F;
+inline constexpr float kPointsNotLoaded = -3.0F;
 inline constexpr float kBakeNotStarted = 0.0F;
 
 [[nodiscard]] inline bool BakeInert(float cursor) {

@@ -4,6 +4,8 @@
 #include "BakeFixture.h"
 
 #include <climits>
+#include <functional>
+#include <utility>
 
 namespace bake_test {
 namespace {
@@ -99,6 +101,67 @@ TEST_P(Failure, AFailedChoiceLeavesTheMaskAloneAndSaysSo) {
             }
         }
         host.removeEffect(fx);
+    }
+}
+
+// A choice that failed loaded no points. A point edit alone never makes them bakeable: the edit,
+// the keyframe bake and clearing the choice leave the mask alone and the effect says why, until
+// the mask is chosen again or "Free Transform" copies it.
+TEST_P(Failure, AfterAFailedChoiceOnlyALoadMakesThePointsBakeable) {
+    const std::pair<std::string, std::string> notLoaded{
+        "Mask Velmora: the points were not loaded from the mask",
+        "Choose the mask again, or run Free Transform"};
+    auto failedChoice = [&]() -> host::EffectInstance& {
+        host::EffectInstance& fx = apply();
+        host.faults().failCall("AEGP_GetEffectLayer", 1, A_Err_GENERIC);
+        EXPECT_EQ(pick(fx, curve_, false), A_Err_GENERIC);
+        host.faults().clear();
+        preset(fx, kIndex, 1); // as if the choice failed after recording the curve
+        return fx;
+    };
+    const host::MaskShape before = curve_->outline.value.shape;
+    {
+        host::EffectInstance& fx = failedChoice();
+        EXPECT_EQ(change(fx, Point(1), Point3(104, 22)), PF_Err_NONE);
+        EXPECT_EQ(host.records().info_panel.back(), notLoaded);
+        finishBake(fx);
+        EXPECT_EQ(resume(fx), PF_Err_NONE);
+        EXPECT_EQ(pick(fx, nullptr, false), PF_Err_NONE);
+        EXPECT_TRUE(SameShape(curve_->outline.value.shape, before));
+        EXPECT_TRUE(curve_->outline.keys.empty());
+        host.removeEffect(fx);
+    }
+
+    struct Load {
+        const char* name;
+        std::function<PF_Err(host::EffectInstance&)> run;
+    };
+    const std::vector<Load> loads = {
+        {"the mask chosen again",
+         [&](host::EffectInstance& fx) { return pick(fx, curve_, false); }},
+        {"Free Transform stopped",
+         [&](host::EffectInstance& fx) {
+             preset(fx, kFreeTransform, 2);
+             return changeOneD(fx, kFreeTransform, 1);
+         }},
+    };
+    for (const Load& load : loads) {
+        SCOPED_TRACE(load.name);
+        host::EffectInstance& fx = failedChoice();
+        ASSERT_EQ(load.run(fx), PF_Err_NONE);
+        EXPECT_EQ(stream(fx, Point(2)).value.x, 150); // the curve's second vertex
+
+        EXPECT_EQ(change(fx, Point(1), Point3(104, 22)), PF_Err_NONE);
+        finishBake(fx);
+
+        const host::MaskShape now = curve_->outline.valueAt(host::Time{0, 25}).shape;
+        ASSERT_EQ(now.vertices.size(), 3u);
+        EXPECT_EQ(now.vertices[0].x, 104);
+        EXPECT_EQ(now.vertices[1].x, 150);
+        EXPECT_NE(host.records().info_panel.back(), notLoaded);
+        host.removeEffect(fx);
+        curve_->outline.keys.clear();
+        curve_->outline.value.shape = before;
     }
 }
 

@@ -284,9 +284,8 @@ std::vector<long> Picks(const std::vector<const char*>& calls, bool whole) {
     return out;
 }
 
-// Idle calls until "Baker" stays at "Auto" and a call finds nothing to do; whether every key was
-// baked with the moved point and "Baker" ended at "Auto".
-bool FinishLoop(World& w, const std::string& where) {
+// Idle calls until "Baker" stays at "Auto" and a call finds nothing to do (at most 100).
+void IdleUntilQuiet(World& w) {
     for (int n = 0; n < 100; ++n) {
         const std::size_t undo = w.host.records().undo_steps.size();
         (void)w.host.general().idle();
@@ -294,6 +293,12 @@ bool FinishLoop(World& w, const std::string& where) {
             break;
         }
     }
+}
+
+// Idle calls until nothing is pending; whether every key was baked with the moved point and
+// "Baker" ended at "Auto".
+bool FinishLoop(World& w, const std::string& where) {
+    IdleUntilQuiet(w);
     const auto& keys = w.square->outline.keys;
     const bool same = std::all_of(keys.begin(), keys.end(), [&](const host::Keyframe& k) {
         return ShapeText(k.value.shape) == ShapeText(keys.front().value.shape);
@@ -496,6 +501,136 @@ INSTANTIATE_TEST_SUITE_P(
             c = std::isalnum(static_cast<unsigned char>(c)) != 0 ? c : '_';
         }
         return (std::get<0>(info.param) == Flavour::Win ? "Win_" : "Mac_") + name;
+    });
+
+// ---- A failed mask choice, then the loop ----
+// Each call of a mask choice failed once and from it on, then, without faults, the loop's steps:
+// Point 2 moved, the frame rendered, idle calls until nothing is pending. A choice that failed
+// loaded no points, so nothing may reach a mask: not the edit's forced bake, not the keyframe bake
+// of the idle passes. A choice that reported success is baked across the work area.
+
+struct ChoiceFigures {
+    long runs = 0;
+    long overwritten = 0; // a mask holding a shape that neither the project nor the clean run had
+    long failedWrote = 0; // a failed choice, and still a mask changed
+    long other = 0;       // leaks, open groups, misuse, a later error, a loop that did not rest
+};
+
+// The masks' shapes and their key counts.
+std::string MaskTexts(World& w) {
+    std::ostringstream out;
+    for (const auto& m : w.layer->masks) {
+        ShapeText(out, m->outline.value.shape);
+        out << ", " << m->outline.keys.size() << " keys\n";
+    }
+    return out.str();
+}
+
+const Scenario& ChoiceThenLoop() {
+    static const Scenario s{"mask choice, then a point edit and the loop", true, [](World&) {},
+                            [](World& w) { return w.pick(w.square, false); }, true};
+    return s;
+}
+
+// Point 2 moved as FinishLoop expects it, and the frame rendered.
+A_Err EditAndRender(World& w) {
+    const A_Err moved = w.movePoint(2, 20, 20);
+    const A_Err rendered = w.render();
+    return moved != A_Err_NONE ? moved : rendered;
+}
+
+void SweepChoice(Flavour flavour, const CleanRun& clean, const Known& cleanLoop, long n,
+                 bool persistent, ChoiceFigures& figures) {
+    const Scenario& s = ChoiceThenLoop();
+    const std::string where = std::string(s.name) + (persistent ? ", from call " : ", call ") +
+                              std::to_string(n) + " (" +
+                              clean.calls[static_cast<std::size_t>(n - 1)] + ")";
+    World w(flavour, true);
+    const Known before = Shapes(w, false);
+    const std::string masksBefore = MaskTexts(w);
+    w.host.faults().setReleasesWork(true);
+    if (persistent) {
+        w.host.faults().failFromCall(n, kFault);
+    } else {
+        w.host.faults().failNthCall(n, kFault);
+    }
+    // The choice's own result; the reports of the points that its script set follow it, and a
+    // bake of theirs may meet the fault too.
+    const A_Err err = s.act(w);
+    w.host.faults().clear();
+    ++figures.runs;
+    const auto& reports = w.host.records().report_errors;
+    const bool reportsSound = std::all_of(reports.begin(), reports.end(),
+                                          [](long e) { return e == A_Err_NONE || e == kFault; });
+    const std::size_t reported = reports.size();
+
+    const A_Err after = EditAndRender(w);
+    bool rested = true;
+    if (err == A_Err_NONE) {
+        rested = FinishLoop(w, where);
+    } else {
+        IdleUntilQuiet(w);
+        rested = w.param(kBaker).value.one_d == 1;
+        EXPECT_TRUE(rested) << where << ": \"Baker\" " << w.param(kBaker).value.one_d;
+    }
+    const bool sound = w.host.leftObtained().empty() && w.host.violations().empty() &&
+                       w.host.records().open_undo_groups == 0 &&
+                       (err == A_Err_NONE || err == kFault) && reportsSound &&
+                       after == A_Err_NONE && reports.size() == reported;
+    EXPECT_TRUE(sound) << where << ": result " << err << ", then " << after;
+    figures.other += sound && rested ? 0 : 1;
+
+    Known known = before;
+    known.vertices.insert(cleanLoop.vertices.begin(), cleanLoop.vertices.end());
+    known.counts.insert(cleanLoop.counts.begin(), cleanLoop.counts.end());
+    if (!known.holds(Shapes(w, true))) {
+        ++figures.overwritten;
+        ADD_FAILURE() << where << ": a mask was overwritten with points that were not loaded";
+    }
+    if (err != A_Err_NONE) {
+        if (MaskTexts(w) != masksBefore) {
+            ++figures.failedWrote;
+            ADD_FAILURE() << where << ": the choice failed, and still a mask changed";
+        }
+    }
+}
+
+class ChoiceFaultSweep : public ::testing::TestWithParam<std::tuple<Flavour, std::size_t>> {};
+
+TEST_P(ChoiceFaultSweep, NoBakeWritesPointsThatWereNotLoaded) {
+    const auto [flavour, part] = GetParam();
+    const CleanRun clean = RunClean(ChoiceThenLoop(), flavour);
+    ASSERT_FALSE(clean.calls.empty());
+    Known cleanLoop;
+    {
+        World w(flavour, true);
+        ASSERT_EQ(ChoiceThenLoop().act(w), A_Err_NONE);
+        ASSERT_EQ(EditAndRender(w), A_Err_NONE);
+        ASSERT_TRUE(FinishLoop(w, "the clean run"));
+        cleanLoop = Shapes(w, false);
+    }
+    // Sampled as the mask choices are; shared out as the idle pass is, for Wine.
+    const std::vector<long> picks = Picks(clean.calls, false);
+    ChoiceFigures figures;
+    for (std::size_t k = part; k < picks.size(); k += kLoopParts) {
+        SweepChoice(flavour, clean, cleanLoop, picks[k], false, figures);
+        SweepChoice(flavour, clean, cleanLoop, picks[k], true, figures);
+    }
+    std::cout << "[ sweep    ] " << ChoiceThenLoop().name << " part " << part + 1 << ": "
+              << clean.calls.size() << " calls, " << figures.runs
+              << " runs: " << figures.overwritten
+              << " masks overwritten with points that were not loaded, " << figures.failedWrote
+              << " failed choices that still changed a mask, " << figures.other
+              << " with leaks, open groups, misuse, a later error or no rest\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, ChoiceFaultSweep,
+    ::testing::Combine(::testing::Values(Flavour::Win, Flavour::Mac),
+                       ::testing::Range<std::size_t>(0, kLoopParts)),
+    [](const ::testing::TestParamInfo<std::tuple<Flavour, std::size_t>>& info) {
+        return std::string(std::get<0>(info.param) == Flavour::Win ? "Win" : "Mac") + "_part_" +
+               std::to_string(std::get<1>(info.param) + 1);
     });
 
 } // namespace
