@@ -319,20 +319,29 @@ struct Figures {
     long loopsStuck = 0;     // idle passes that did not finish the bake after one failure
 };
 
-void SweepOne(const Scenario& s, Flavour flavour, const CleanRun& clean, long n, bool persistent,
-              Figures& figures) {
-    const std::string where = std::string(s.name) + (persistent ? ", from call " : ", call ") +
-                              std::to_string(n) + " (" +
-                              clean.calls[static_cast<std::size_t>(n - 1)] + ")";
-    World w(flavour, s.companion);
-    s.setup(w);
-    const std::string before = Snapshot(w);
+// The scenario and the call that a run fails, for its messages.
+std::string Where(const Scenario& s, const CleanRun& clean, long n, bool persistent) {
+    return std::string(s.name) + (persistent ? ", from call " : ", call ") + std::to_string(n) +
+           " (" + clean.calls[static_cast<std::size_t>(n - 1)] + ")";
+}
+
+// Call n fails once, or every call from it on; releases still take back what they are given.
+void ArmFault(World& w, long n, bool persistent) {
     w.host.faults().setReleasesWork(true);
     if (persistent) {
         w.host.faults().failFromCall(n, kFault);
     } else {
         w.host.faults().failNthCall(n, kFault);
     }
+}
+
+void SweepOne(const Scenario& s, Flavour flavour, const CleanRun& clean, long n, bool persistent,
+              Figures& figures) {
+    const std::string where = Where(s, clean, n, persistent);
+    World w(flavour, s.companion);
+    s.setup(w);
+    const std::string before = Snapshot(w);
+    ArmFault(w, n, persistent);
     const std::size_t reported = w.host.records().report_errors.size();
     A_Err err = s.act(w);
     w.host.faults().clear();
@@ -542,18 +551,11 @@ A_Err EditAndRender(World& w) {
 void SweepChoice(Flavour flavour, const CleanRun& clean, const Known& cleanLoop, long n,
                  bool persistent, ChoiceFigures& figures) {
     const Scenario& s = ChoiceThenLoop();
-    const std::string where = std::string(s.name) + (persistent ? ", from call " : ", call ") +
-                              std::to_string(n) + " (" +
-                              clean.calls[static_cast<std::size_t>(n - 1)] + ")";
+    const std::string where = Where(s, clean, n, persistent);
     World w(flavour, true);
     const Known before = Shapes(w, false);
     const std::string masksBefore = MaskTexts(w);
-    w.host.faults().setReleasesWork(true);
-    if (persistent) {
-        w.host.faults().failFromCall(n, kFault);
-    } else {
-        w.host.faults().failNthCall(n, kFault);
-    }
+    ArmFault(w, n, persistent);
     // The choice's own result; the reports of the points that its script set follow it, and a
     // bake of theirs may meet the fault too.
     const A_Err err = s.act(w);
