@@ -525,20 +525,20 @@ struct ChoiceFigures {
     long other = 0;       // leaks, open groups, misuse, a later error, a loop that did not rest
 };
 
-// The masks' shapes and their key counts.
+// The shapes and key counts of the user's two masks (not of a copy that a choice kept).
 std::string MaskTexts(World& w) {
     std::ostringstream out;
-    for (const auto& m : w.layer->masks) {
+    for (const host::Mask* m : {w.square, w.curve}) {
         ShapeText(out, m->outline.value.shape);
         out << ", " << m->outline.keys.size() << " keys\n";
     }
     return out.str();
 }
 
-const Scenario& ChoiceThenLoop() {
-    static const Scenario s{"mask choice, then a point edit and the loop", true, [](World&) {},
-                            [](World& w) { return w.pick(w.square, false); }, true};
-    return s;
+Scenario ChoiceThenLoop(bool keepCopy) {
+    return {keepCopy ? "mask choice with a copy, then a point edit and the loop"
+                     : "mask choice without a copy, then a point edit and the loop",
+            true, [](World&) {}, [keepCopy](World& w) { return w.pick(w.square, keepCopy); }, true};
 }
 
 // Point 2 moved as FinishLoop expects it, and the frame rendered.
@@ -548,9 +548,8 @@ A_Err EditAndRender(World& w) {
     return moved != A_Err_NONE ? moved : rendered;
 }
 
-void SweepChoice(Flavour flavour, const CleanRun& clean, const Known& cleanLoop, long n,
-                 bool persistent, ChoiceFigures& figures) {
-    const Scenario& s = ChoiceThenLoop();
+void SweepChoice(const Scenario& s, Flavour flavour, const CleanRun& clean, const Known& cleanLoop,
+                 long n, bool persistent, ChoiceFigures& figures) {
     const std::string where = Where(s, clean, n, persistent);
     World w(flavour, true);
     const Known before = Shapes(w, false);
@@ -597,16 +596,17 @@ void SweepChoice(Flavour flavour, const CleanRun& clean, const Known& cleanLoop,
     }
 }
 
-class ChoiceFaultSweep : public ::testing::TestWithParam<std::tuple<Flavour, std::size_t>> {};
+class ChoiceFaultSweep : public ::testing::TestWithParam<std::tuple<Flavour, bool, std::size_t>> {};
 
 TEST_P(ChoiceFaultSweep, NoBakeWritesPointsThatWereNotLoaded) {
-    const auto [flavour, part] = GetParam();
-    const CleanRun clean = RunClean(ChoiceThenLoop(), flavour);
+    const auto [flavour, keepCopy, part] = GetParam();
+    const Scenario s = ChoiceThenLoop(keepCopy);
+    const CleanRun clean = RunClean(s, flavour);
     ASSERT_FALSE(clean.calls.empty());
     Known cleanLoop;
     {
         World w(flavour, true);
-        ASSERT_EQ(ChoiceThenLoop().act(w), A_Err_NONE);
+        ASSERT_EQ(s.act(w), A_Err_NONE);
         ASSERT_EQ(EditAndRender(w), A_Err_NONE);
         ASSERT_TRUE(FinishLoop(w, "the clean run"));
         cleanLoop = Shapes(w, false);
@@ -615,12 +615,11 @@ TEST_P(ChoiceFaultSweep, NoBakeWritesPointsThatWereNotLoaded) {
     const std::vector<long> picks = Picks(clean.calls, false);
     ChoiceFigures figures;
     for (std::size_t k = part; k < picks.size(); k += kLoopParts) {
-        SweepChoice(flavour, clean, cleanLoop, picks[k], false, figures);
-        SweepChoice(flavour, clean, cleanLoop, picks[k], true, figures);
+        SweepChoice(s, flavour, clean, cleanLoop, picks[k], false, figures);
+        SweepChoice(s, flavour, clean, cleanLoop, picks[k], true, figures);
     }
-    std::cout << "[ sweep    ] " << ChoiceThenLoop().name << " part " << part + 1 << ": "
-              << clean.calls.size() << " calls, " << figures.runs
-              << " runs: " << figures.overwritten
+    std::cout << "[ sweep    ] " << s.name << " part " << part + 1 << ": " << clean.calls.size()
+              << " calls, " << figures.runs << " runs: " << figures.overwritten
               << " masks overwritten with points that were not loaded, " << figures.failedWrote
               << " failed choices that still changed a mask, " << figures.other
               << " with leaks, open groups, misuse, a later error or no rest\n";
@@ -628,11 +627,12 @@ TEST_P(ChoiceFaultSweep, NoBakeWritesPointsThatWereNotLoaded) {
 
 INSTANTIATE_TEST_SUITE_P(
     All, ChoiceFaultSweep,
-    ::testing::Combine(::testing::Values(Flavour::Win, Flavour::Mac),
+    ::testing::Combine(::testing::Values(Flavour::Win, Flavour::Mac), ::testing::Bool(),
                        ::testing::Range<std::size_t>(0, kLoopParts)),
-    [](const ::testing::TestParamInfo<std::tuple<Flavour, std::size_t>>& info) {
-        return std::string(std::get<0>(info.param) == Flavour::Win ? "Win" : "Mac") + "_part_" +
-               std::to_string(std::get<1>(info.param) + 1);
+    [](const ::testing::TestParamInfo<std::tuple<Flavour, bool, std::size_t>>& info) {
+        return std::string(std::get<0>(info.param) == Flavour::Win ? "Win" : "Mac") +
+               (std::get<1>(info.param) ? "_with_a_copy" : "_without_a_copy") + "_part_" +
+               std::to_string(std::get<2>(info.param) + 1);
     });
 
 } // namespace
