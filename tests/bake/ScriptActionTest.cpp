@@ -7,6 +7,7 @@
 #include "host/Expressions.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace bake_test {
 namespace {
@@ -378,6 +379,9 @@ TEST_P(ScriptActions, MoreThan100VerticesStopAtThe100th) {
     host::Mask& mask = addMask(many);
     host::EffectInstance& fx = apply();
     choose(fx, mask);
+    // The script that makes 100 nulls takes about 10 s in a sanitizer build on a busy machine;
+    // the count is what this checks, not the runaway limit.
+    host.scripts().setTimeLimit(std::chrono::seconds(120));
 
     ASSERT_EQ(changeOneD(fx, kScripts, 6), PF_Err_NONE);
 
