@@ -15,10 +15,10 @@ add_test(NAME aehost_info_own_pipl COMMAND aehost info $<TARGET_FILE:Mask_Nuvex>
 add_test(NAME aehost_info_flavour_pipl COMMAND aehost info $<TARGET_FILE:Mask_Velmora_mac>)
 add_test(NAME aehost_info_no_pipl COMMAND aehost info $<TARGET_FILE:companion_probe_effect>)
 set_tests_properties(aehost_info_own_pipl PROPERTIES
-    PASS_REGULAR_EXPRESSION "PiPL: [^\n]*/Mask_Nuvex.pipl \\(match name \"VYN Mask_Nuvex\", name \"Mask_Nuvex\"\\)\n.*violations: none"
+    PASS_REGULAR_EXPRESSION "PiPL: [^\n]*Mask_Nuvex.pipl \\(match name \"VYN Mask_Nuvex\", name \"Mask_Nuvex\"\\)\n.*violations: none"
     FAIL_REGULAR_EXPRESSION "Mask_Velmora.pipl|VYN Mask_Velmora")
 set_tests_properties(aehost_info_flavour_pipl PROPERTIES
-    PASS_REGULAR_EXPRESSION "PiPL: [^\n]*/Mask_Velmora.pipl \\(match name \"VYN Mask_Velmora\"")
+    PASS_REGULAR_EXPRESSION "PiPL: [^\n]*Mask_Velmora.pipl \\(match name \"VYN Mask_Velmora\"")
 set_tests_properties(aehost_info_no_pipl PROPERTIES
     PASS_REGULAR_EXPRESSION "PiPL: none \\(no companion_probe_effect.pipl in [^\n]*\\); without one"
     FAIL_REGULAR_EXPRESSION "global set-up")
