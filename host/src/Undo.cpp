@@ -40,8 +40,9 @@ struct UndoHistory::Snapshot {
         std::vector<MaskState> masks;
         std::vector<EffectState> effects;
     };
+    // The current time and the selection are where the user looks, not edits: not kept.
     struct CompState {
-        Time duration, work_start, work_duration, current_time;
+        Time duration, work_start, work_duration;
         std::vector<LayerState> layers;
     };
     struct ItemState {
@@ -101,8 +102,7 @@ std::unique_ptr<Snapshot> Take(Project& project) {
         Snapshot::ItemState i{item.get(), item->name, std::nullopt};
         if (item->comp) {
             Comp& c = *item->comp;
-            i.comp =
-                Snapshot::CompState{c.duration, c.work_start, c.work_duration, c.current_time, {}};
+            i.comp = Snapshot::CompState{c.duration, c.work_start, c.work_duration, {}};
             for (const auto& layer : c.layers) {
                 i.comp->layers.push_back(Take(*layer));
             }
@@ -231,7 +231,6 @@ void Restore(Project& project, const Snapshot& s) {
         c.duration = i.comp->duration;
         c.work_start = i.comp->work_start;
         c.work_duration = i.comp->work_duration;
-        c.current_time = i.comp->current_time;
         Arrange(c.layers, c.removed_layers, i.comp->layers,
                 [](const Snapshot::LayerState& l) { return l.layer; });
         for (const Snapshot::LayerState& l : i.comp->layers) {

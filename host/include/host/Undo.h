@@ -4,7 +4,9 @@
 // host merges them. A step keeps the project as it stood when the step began; undoing the last
 // step puts the project back so: its values, and which items, layers, masks and effects exist
 // and in which order (objects made since go to their parent's graveyard, removed ones return).
-// Dynamic stream flags are set "not undoable" by the plug-ins and are left as they are.
+// Dynamic stream flags are set "not undoable" by the plug-ins and are left as they are, as are
+// the current time and the selection (less what undo took away). An effect instance removed
+// since the step began was set down, its sequence data gone: it does not come back.
 #pragma once
 
 #include <cstddef>
