@@ -1,5 +1,6 @@
 // aehost info <module> [--pipl <file>]: loads an effect the way the host would, applies it to a
-// layer and prints what the effect told the host, then what the host's checks found.
+// layer and prints what the effect told the host, then what the host's checks found. The match
+// name and name come from the module's own PiPL description unless --pipl names another.
 #include "Commands.h"
 #include "Resources.h"
 
@@ -10,6 +11,7 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -20,11 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kUsage = "usage: aehost info <module> [--pipl <file>]";
-constexpr const char* kDefaultPipl = "Mask_Velmora.pipl";
-
-fs::path DefaultPiplPath() {
-    return ResourcePath(kDefaultPipl);
-}
 
 std::string Hex(long long value, int width = 8) {
     char buf[32];
@@ -242,7 +239,16 @@ int RunInfo(const std::vector<std::string>& args) {
         return 2;
     }
     if (piplPath.empty()) {
-        piplPath = DefaultPiplPath();
+        const std::optional<fs::path> own = ModulePipl(modulePath);
+        if (!own) {
+            std::cout << "module: " << modulePath << '\n'
+                      << "PiPL: none (no " << fs::path(modulePath).stem().string() << ".pipl in "
+                      << ResourcePath("").string()
+                      << "); without one the host cannot load it as an effect: give one with "
+                         "--pipl <file>\n";
+            return 1;
+        }
+        piplPath = *own;
     }
     try {
         return Info(modulePath, piplPath);

@@ -152,20 +152,15 @@ private:
         for (const std::string& m : r.messages) {
             std::cout << "  message: \"" << m << "\"\n";
         }
-        // Runs of equal steps on one line: "name" x count.
-        const auto& steps = r.undo_steps;
-        for (std::size_t i = 0; i < steps.size();) {
-            std::size_t j = i;
-            while (j < steps.size() && steps[j].name == steps[i].name &&
-                   steps[j].depth == steps[i].depth) {
+        // Each outermost group is an undo step; the groups opened inside it belong to it.
+        const auto& groups = r.undo_steps;
+        for (std::size_t i = 0; i < groups.size();) {
+            std::size_t j = i + 1;
+            while (j < groups.size() && groups[j].depth > 0) {
                 ++j;
             }
-            std::cout << "  undo step: \"" << steps[i].name << '"'
-                      << (steps[i].depth > 0 ? " (nested)" : "");
-            if (j - i > 1) {
-                std::cout << " x" << j - i;
-            }
-            std::cout << '\n';
+            std::cout << "  undo step: \"" << groups[i].name << "\" (" << j - i - 1
+                      << " group(s) inside)\n";
             i = j;
         }
         for (const auto& e : host_.general().hookErrors()) {

@@ -1,5 +1,7 @@
 #include "Resources.h"
 
+#include <string>
+
 namespace fs = std::filesystem;
 
 fs::path ResourcePath(const char* file) {
@@ -16,4 +18,18 @@ fs::path ResourcePath(const char* file) {
         }
     }
     return dir / file;
+}
+
+std::optional<fs::path> ModulePipl(const fs::path& module) {
+    std::string name = module.stem().string();
+    for (const char* flavour : {"_win", "_mac"}) {
+        if (name.ends_with(flavour) && !fs::exists(ResourcePath((name + ".pipl").c_str()))) {
+            name.resize(name.size() - std::char_traits<char>::length(flavour));
+        }
+    }
+    fs::path pipl = ResourcePath((name + ".pipl").c_str());
+    if (!fs::exists(pipl)) {
+        return std::nullopt;
+    }
+    return pipl;
 }

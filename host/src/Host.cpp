@@ -259,7 +259,7 @@ PF_Err Host::userChangeParam(EffectInstance& instance, int index, const Value& v
 }
 
 void Host::queueParamReport(EffectInstance& instance, int index) {
-    reports_.emplace_back(&instance, index);
+    reports_.push_back(Report{&instance, index, undo_.currentStep()});
 }
 
 void Host::deliverReports() {
@@ -269,11 +269,12 @@ void Host::deliverReports() {
     }
     delivering_ = true;
     while (!reports_.empty()) {
-        auto [instance, index] = reports_.front();
+        const Report report = reports_.front();
         reports_.pop_front();
-        PF_UserChangedParamExtra extra{index};
-        const PF_Err err =
-            sendCommand(*instance->module, instance, PF_Cmd_USER_CHANGED_PARAM, &extra);
+        const UndoHistory::Resume inStep(undo_, report.step);
+        PF_UserChangedParamExtra extra{report.index};
+        const PF_Err err = sendCommand(*report.instance->module, report.instance,
+                                       PF_Cmd_USER_CHANGED_PARAM, &extra);
         if (err != PF_Err_NONE) {
             records_.report_errors.push_back(err);
         }

@@ -307,7 +307,9 @@ A_Err ScriptEngine::execute(const std::string& text, std::string* result, std::s
         err = kScriptFailed;
     }
     // A group the script opened with app.beginUndoGroup ends with the script.
-    host_.records().open_undo_groups -= session.open_undo_groups;
+    for (int i = 0; i < session.open_undo_groups; ++i) {
+        host_.undo().closeGroup();
+    }
     // Outside any plug-in call (a test, the command-line program) the reports of the run are
     // delivered now; inside one, when the outermost call returns.
     host_.deliverReports();

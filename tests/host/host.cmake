@@ -1,5 +1,7 @@
-add_executable(host_core_test ${CMAKE_CURRENT_LIST_DIR}/HostCoreTest.cpp)
-target_link_libraries(host_core_test PRIVATE host_core GTest::gtest_main project_warnings)
+add_executable(host_core_test ${CMAKE_CURRENT_LIST_DIR}/HostCoreTest.cpp
+                              ${CMAKE_CURRENT_LIST_DIR}/UndoTest.cpp)
+target_link_libraries(host_core_test PRIVATE host_core GTest::gmock GTest::gtest_main
+                                             project_warnings)
 gtest_discover_tests(host_core_test PROPERTIES LABELS host)
 
 # A general plug-in that misuses the host, and what the host catches of it.
@@ -7,3 +9,16 @@ add_executable(host_misuse_test ${CMAKE_CURRENT_LIST_DIR}/PluginMisuseTest.cpp)
 target_link_libraries(host_misuse_test PRIVATE host_core GTest::gmock GTest::gtest_main
                                                 project_warnings)
 gtest_discover_tests(host_misuse_test PROPERTIES LABELS host)
+
+# aehost info describes a module by its own PiPL, and says so when the resources hold none.
+add_test(NAME aehost_info_own_pipl COMMAND aehost info $<TARGET_FILE:Mask_Nuvex>)
+add_test(NAME aehost_info_flavour_pipl COMMAND aehost info $<TARGET_FILE:Mask_Velmora_mac>)
+add_test(NAME aehost_info_no_pipl COMMAND aehost info $<TARGET_FILE:companion_probe_effect>)
+set_tests_properties(aehost_info_own_pipl PROPERTIES
+    PASS_REGULAR_EXPRESSION "PiPL: [^\n]*Mask_Nuvex.pipl \\(match name \"VYN Mask_Nuvex\", name \"Mask_Nuvex\"\\)\n.*violations: none"
+    FAIL_REGULAR_EXPRESSION "Mask_Velmora.pipl|VYN Mask_Velmora")
+set_tests_properties(aehost_info_flavour_pipl PROPERTIES
+    PASS_REGULAR_EXPRESSION "PiPL: [^\n]*Mask_Velmora.pipl \\(match name \"VYN Mask_Velmora\"")
+set_tests_properties(aehost_info_no_pipl PROPERTIES
+    PASS_REGULAR_EXPRESSION "PiPL: none \\(no companion_probe_effect.pipl in [^\n]*\\); without one"
+    FAIL_REGULAR_EXPRESSION "global set-up")

@@ -102,7 +102,8 @@ TEST_F(Reports, APluginsOwnWriteIsNotReported) {
 
 TEST_F(Reports, UndoGroupsAroundScriptsStayBalanced) {
     // The companion's pass, inside a plug-in call: a group around the request script. The
-    // effect's reaction to "Baker" opens its own group, after the call has closed the first.
+    // effect's reaction to "Baker" comes after the call has closed that group, and its own group
+    // is still part of the pass's undo step, as if the reaction had run inside the script.
     on_report = [&](host::EffectInstance&, int index) {
         Suite<AEGP_UtilitySuite11> utility(host, kAEGPUtilitySuite, 11);
         if (index == kShow2DMask) {
@@ -136,13 +137,14 @@ TEST_F(Reports, UndoGroupsAroundScriptsStayBalanced) {
     ASSERT_EQ(steps.size(), 5u);
     EXPECT_EQ(steps[0].name, "");
     EXPECT_EQ(steps[0].depth, 0);
-    EXPECT_EQ(steps[1].depth, 0) << "the reaction runs after the pass, not inside its group";
+    EXPECT_EQ(steps[1].depth, 1) << "the reaction's group is a step of its own";
     EXPECT_EQ(steps[2].name, "");
-    EXPECT_EQ(steps[2].depth, 0);
+    EXPECT_EQ(steps[2].depth, 1);
     EXPECT_EQ(steps[3].name, "Shape Velmora");
     EXPECT_EQ(steps[4].name, "inner");
     EXPECT_EQ(steps[4].depth, 1);
     EXPECT_EQ(host.records().open_undo_groups, 0);
+    EXPECT_EQ(host.undo().stepNames(), (std::vector<std::string>{"", "Shape Velmora"}));
     // That bake found no mask chosen and wrote nothing: "Baker" back to "Auto".
     EXPECT_EQ(ValueOf(fx, kBaker), 1);
 }

@@ -77,18 +77,52 @@ TEST_F(ShapeTest, MaskVelmoraChoosesTheNewEllipse) {
                   AEGP_DynStreamFlag_HIDDEN,
               0);
 
-    // The command's own undo step comes first; the effect's reaction to the choice follows it.
-    ASSERT_FALSE(h.records().undo_steps.empty());
-    EXPECT_EQ(h.records().undo_steps[0].name, kMenuName);
-    std::vector<std::string> names;
-    for (const auto& step : h.records().undo_steps) {
-        names.push_back(step.name);
-    }
-    EXPECT_THAT(names, ::testing::Contains("Mask -> Points"));
     EXPECT_EQ(comp->work_start, (host::Time{25, 25}));
     EXPECT_EQ(comp->work_duration, (host::Time{50, 25}));
     EXPECT_TRUE(h.general().hookErrors().empty());
     EXPECT_TRUE(h.records().messages.empty()) << ::testing::PrintToString(h.records().messages);
+}
+
+// The effect answers the script's choice after the command hook has returned; its groups
+// ("Mask -> Points", the bakes) still belong to the command's step, and one undo takes back the
+// solid, its mask, the effect and its choice, leaving the rest of the project as it was.
+TEST_F(ShapeTest, OneUndoTakesTheWholeCommandBack) {
+    h.loadEffect(MASK_VELMORA_WIN_PATH, kMatchName, "Mask_Velmora");
+    host::Layer& old = h.project().addLayer(*comp, "Background");
+    h.project().addMask(old, "Kept", host::Polygon({{1, 1}, {9, 1}, {9, 9}}));
+    h.general().updateMenus();
+
+    ASSERT_EQ(Choose(), A_Err_NONE);
+    ASSERT_EQ(comp->layers.size(), 2u);
+    const host::Layer* made = comp->layers[0].get();
+    ASSERT_EQ(made->effects.size(), 1u);
+    ASSERT_NE(made->effects[0]->params[kMaskPath].stream.value.mask_id, 0);
+
+    EXPECT_THAT(h.undo().stepNames(), ::testing::ElementsAre(kMenuName));
+    std::vector<std::string> inside;
+    for (std::size_t i = 1; i < h.records().undo_steps.size(); ++i) {
+        EXPECT_GT(h.records().undo_steps[i].depth, 0) << i;
+        inside.push_back(h.records().undo_steps[i].name);
+    }
+    EXPECT_THAT(inside, ::testing::Contains("Mask -> Points"));
+
+    ASSERT_TRUE(h.undo().undo());
+    ASSERT_EQ(comp->layers.size(), 1u);
+    EXPECT_EQ(comp->layers[0].get(), &old);
+    ASSERT_EQ(old.masks.size(), 1u);
+    EXPECT_EQ(old.masks[0]->name, "Kept");
+    EXPECT_TRUE(old.effects.empty());
+    EXPECT_EQ(comp->work_start, (host::Time{25, 25}));
+    EXPECT_EQ(comp->work_duration, (host::Time{50, 25}));
+    EXPECT_TRUE(h.undo().stepNames().empty());
+    EXPECT_FALSE(h.undo().undo()) << "nothing else was an undo step";
+
+    // The project works on after the undo: the command runs again as the first time.
+    h.general().updateMenus();
+    ASSERT_EQ(Choose(), A_Err_NONE);
+    ASSERT_EQ(comp->layers.size(), 2u);
+    EXPECT_EQ(comp->layers[0]->name, kMenuName);
+    EXPECT_THAT(h.undo().stepNames(), ::testing::ElementsAre(kMenuName));
 }
 
 } // namespace

@@ -23,5 +23,5 @@ add_test(NAME aehost_menu_shape_velmora
     COMMAND aehost menu $<TARGET_FILE:Shape_Velmora_AEGP> --effect $<TARGET_FILE:Mask_Velmora_win>
             --choose "Shape Velmora")
 set_tests_properties(aehost_menu_shape_velmora PROPERTIES
-    PASS_REGULAR_EXPRESSION "chose \"Shape Velmora\" \\(Layer menu, command [0-9]+\\): error 0, handled\n.*undo step: \"Shape Velmora\"\n.*work area: 1.00 s \\+ 2.00 s\n.*layer 1 \"Shape Velmora\" \\(320 x 180, 10.00 s\\)\n    mask 1 \"Mask 1\" \\(id 1\\): 4 vertices, closed, 0 key\\(s\\)\n      \\(160, 45\\) .*\"Mask Path\" chooses mask 1 \"Mask 1\"\n.*\"Point 1\" \\(160, 45\\)\n.*\"Point 4\" \\(80, 90\\)\n.*layer 2 \"Background\".*left obtained: none\nviolations: none\nopen undo groups: 0"
-    FAIL_REGULAR_EXPRESSION "hook error|message:|report:")
+    PASS_REGULAR_EXPRESSION "chose \"Shape Velmora\" \\(Layer menu, command [0-9]+\\): error 0, handled\n.*  undo step: \"Shape Velmora\" \\([0-9]+ group\\(s\\) inside\\)\n  scripts run: .*work area: 1.00 s \\+ 2.00 s\n.*layer 1 \"Shape Velmora\" \\(320 x 180, 10.00 s\\)\n    mask 1 \"Mask 1\" \\(id 1\\): 4 vertices, closed, 0 key\\(s\\)\n      \\(160, 45\\) .*\"Mask Path\" chooses mask 1 \"Mask 1\"\n.*\"Point 1\" \\(160, 45\\)\n.*\"Point 4\" \\(80, 90\\)\n.*layer 2 \"Background\".*left obtained: none\nviolations: none\nopen undo groups: 0"
+    FAIL_REGULAR_EXPRESSION "hook error|message:|report:|undo step: \"(Mask|\")")

@@ -13,6 +13,7 @@
 #include "ScriptEngine.h"
 #include "SuiteRegistry.h"
 #include "TestPlatform.h"
+#include "Undo.h"
 
 #include <deque>
 #include <functional>
@@ -54,6 +55,8 @@ public:
     SuiteRegistry& suites() { return suites_; }
     Faults& faults() { return faults_; }
     Records& records() { return records_; }
+    // The undo list: undo groups open and close through it.
+    UndoHistory& undo() { return undo_; }
     ScriptEngine& scripts() { return *scripts_; }
     // Evaluates the expressions of properties (one engine per host).
     Expressions& expressions() { return *expressions_; }
@@ -87,6 +90,8 @@ public:
     // effect as PF_Cmd_USER_CHANGED_PARAM right away, then queued reports are delivered.
     PF_Err userChangeParam(EffectInstance& instance, int index, const Value& value);
     // Queues a report of a changed supervised parameter, delivered when no plug-in call runs.
+    // A change made inside an undo step is reported on that step's behalf: what the effect does
+    // in answer belongs to the step (UndoHistory::Resume).
     void queueParamReport(EffectInstance& instance, int index);
     // Delivers queued reports in order (each may queue more) while no plug-in call runs.
     void deliverReports();
@@ -139,6 +144,7 @@ private:
     SuiteRegistry suites_;
     Faults faults_;
     Records records_;
+    UndoHistory undo_{project_, records_};
     TestPlatform test_platform_;
     std::unique_ptr<ScriptEngine> scripts_;
     std::unique_ptr<Expressions> expressions_;
@@ -146,7 +152,12 @@ private:
     SPBasicSuite basic_suite_{};
     std::vector<std::unique_ptr<EffectModule>> effect_modules_;
     std::vector<CallContext> calls_;
-    std::deque<std::pair<EffectInstance*, int>> reports_;
+    struct Report {
+        EffectInstance* instance;
+        int index;
+        std::uint64_t step; // the undo step the change was made in, 0 for none
+    };
+    std::deque<Report> reports_;
     bool delivering_ = false;
     double last_entry_seconds_ = 0.0;
     AEGP_PluginID next_plugin_id_ = 1;

@@ -15,9 +15,11 @@ struct Dialog {
     bool answer = false; // confirm only
 };
 
+// An undo group as it was opened. Depth 0 begins an undo step (UndoHistory); a deeper group is
+// part of the step it was opened in, also one opened in answer to a report on that step's behalf.
 struct UndoStep {
     std::string name;
-    int depth = 0; // 0 for an outermost group
+    int depth = 0;
 };
 
 struct Records {

@@ -513,7 +513,8 @@ Value ValueArg(duk_context* ctx, duk_idx_t idx, const Node& node) {
 // A script's change of a supervised parameter is reported to its effect as a user change. The
 // report is queued: the host delivers it once no plug-in call is in progress (after the call that
 // ran this script has returned), with the parameter's value at that moment, so no handler of an
-// effect is entered while it runs.
+// effect is entered while it runs. What the effect does then belongs to the undo step that the
+// change was made in, as if it had answered at once.
 void Changed(Session& s, const Node& node) {
     if (node.owner != PropOwner::EffectParam) {
         return;
@@ -1220,14 +1221,12 @@ duk_ret_t ShowDialog(duk_context* ctx) {
 // script opened (a close without an open is ignored).
 duk_ret_t Undo(duk_context* ctx) {
     Session& s = SessionOf(ctx);
-    Records& r = s.host().records();
+    UndoHistory& undo = s.host().undo();
     if (BoolArg(ctx, 0)) {
-        r.undo_steps.push_back(
-            UndoStep{duk_is_undefined(ctx, 1) ? "" : StringArg(ctx, 1), r.open_undo_groups});
-        ++r.open_undo_groups;
+        undo.openGroup(duk_is_undefined(ctx, 1) ? "" : StringArg(ctx, 1));
         ++s.open_undo_groups;
     } else if (s.open_undo_groups > 0) {
-        --r.open_undo_groups;
+        undo.closeGroup();
         --s.open_undo_groups;
     }
     return 0;

@@ -53,21 +53,17 @@ A_Err EndQuietErrors(A_Boolean, AEGP_ErrReportState* state) {
 
 A_Err StartUndoGroup(const A_char* name) {
     return HostCall("AEGP_StartUndoGroup", [&](Host& host) -> A_Err {
-        Records& r = host.records();
-        r.undo_steps.push_back(UndoStep{name ? name : "", r.open_undo_groups});
-        ++r.open_undo_groups;
+        host.undo().openGroup(name ? name : "");
         return A_Err_NONE;
     });
 }
 
 A_Err EndUndoGroup() {
     return HostCall("AEGP_EndUndoGroup", [&](Host& host) -> A_Err {
-        Records& r = host.records();
-        if (r.open_undo_groups == 0) {
+        if (!host.undo().closeGroup()) {
             host.handles().addViolation("AEGP_EndUndoGroup without an open group");
             return A_Err_GENERIC;
         }
-        --r.open_undo_groups;
         return A_Err_NONE;
     });
 }
