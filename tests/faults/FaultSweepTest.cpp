@@ -418,10 +418,14 @@ std::vector<Scenario> Scenarios() {
              w.square->outline.value.shape.vertices[0].x = 60;
          },
          [](World& w) { return w.change(kFreeTransform, OneD(2)); }},
+        // The loop as the user meets it: the render after the move files the update request
+        // that the first idle pass serves.
         {"companion idle pass", true,
          [&](World& w) {
              chosen(w);
+             ASSERT_EQ(w.render(), A_Err_NONE);
              ASSERT_EQ(w.movePoint(2, 20, 20), A_Err_NONE);
+             ASSERT_EQ(w.render(), A_Err_NONE);
          },
          [](World& w) { return w.host.general().idle(); }, true},
         {"companion menu command", true,
@@ -437,7 +441,7 @@ std::vector<Scenario> Scenarios() {
 
 // The loop's calls are shared out over kLoopParts cases, every kLoopParts-th call to each: a
 // process under Wine does not outlive many hundred loads of the companion and the effect.
-constexpr std::size_t kLoopParts = 3;
+constexpr std::size_t kLoopParts = 4;
 
 struct Part {
     std::size_t scenario;
