@@ -254,16 +254,13 @@ TEST_F(LookUp, TheInterruptIsPolledAndNotActedOn) {
 
 // A failure at any host call: nothing left obtained (a failing release still releases, as the
 // host's releases do), the result handles unlocked before they are freed, and the first error
-// is the result, but for the expressions' own calls, whose errors stay theirs.
+// is the result, the expressions' own calls included.
 class LookUpFaults : public LookUp {
 protected:
     struct Call {
         const char* name;
         bool release;
-        int lookUpFirst, lookUpLast; // the occurrences the look-up makes; the rest are the
-                                     // expressions'
     };
-    static constexpr int kAll = 1 << 20;
 
     // Fails each call of the table at its first six occurrences in one run and at its last.
     void failEach(const std::function<PF_Err()>& run, const std::vector<Call>& calls) {
@@ -286,8 +283,7 @@ protected:
                 } else {
                     host.faults().failCall(c.name, k, 77);
                 }
-                const bool lookUp = k >= c.lookUpFirst && k <= c.lookUpLast;
-                EXPECT_EQ(run(), lookUp ? 77 : PF_Err_NONE);
+                EXPECT_EQ(run(), 77);
                 host.faults().clear();
                 EXPECT_THAT(host.leftObtained(), IsEmpty());
                 EXPECT_THAT(host.violations(), IsEmpty());
@@ -302,26 +298,26 @@ TEST_F(LookUpFaults, WithAMaskChosen) {
     stream(nuvex, kMaskPath).value.mask_id = square->id;
     failEach([&] { return set(nuvex, kNumPoints, 1); },
              {
-                 {"AEGP_GetNewEffectForEffect", false, 1, 1},
-                 {"AEGP_GetEffectLayer", false, 1, 1},
-                 {"AEGP_GetLayerNumEffects", false, 1, 1},
-                 {"AEGP_GetLayerIndex", false, 1, 1},
-                 {"AEGP_GetNewEffectStreamByIndex", false, 1, 1},
-                 {"AEGP_GetNewParentStreamRef", false, 1, 1},
-                 {"AEGP_GetStreamIndexInParent", false, 1, 1},
-                 {"AEGP_GetLayerParentComp", false, 1, 1},
-                 {"AEGP_GetItemFromComp", false, 1, 1},
-                 {"AEGP_GetActiveItem", false, 1, 1},
-                 {"AEGP_ExecuteScript", false, 1, 2},
-                 {"AEGP_LockMemHandle", false, 1, 2},
-                 {"PF_UpdateParamUI", false, 1, 2},
-                 {"AEGP_UnlockMemHandle", true, 1, 2},
-                 {"AEGP_FreeMemHandle", true, 1, 2},
-                 {"AEGP_DisposeStream", true, 1, 2},
-                 {"AEGP_SetDynamicStreamFlag", false, 0, -1},
-                 {"AEGP_SetExpression", false, 0, -1},
-                 {"AEGP_SetExpressionState", false, 0, -1},
-                 {"AEGP_DisposeEffect", true, 2, 2},
+                 {"AEGP_GetNewEffectForEffect", false},
+                 {"AEGP_GetEffectLayer", false},
+                 {"AEGP_GetLayerNumEffects", false},
+                 {"AEGP_GetLayerIndex", false},
+                 {"AEGP_GetNewEffectStreamByIndex", false},
+                 {"AEGP_GetNewParentStreamRef", false},
+                 {"AEGP_GetStreamIndexInParent", false},
+                 {"AEGP_GetLayerParentComp", false},
+                 {"AEGP_GetItemFromComp", false},
+                 {"AEGP_GetActiveItem", false},
+                 {"AEGP_ExecuteScript", false},
+                 {"AEGP_LockMemHandle", false},
+                 {"PF_UpdateParamUI", false},
+                 {"AEGP_UnlockMemHandle", true},
+                 {"AEGP_FreeMemHandle", true},
+                 {"AEGP_DisposeStream", true},
+                 {"AEGP_SetDynamicStreamFlag", false},
+                 {"AEGP_SetExpression", false},
+                 {"AEGP_SetExpressionState", false},
+                 {"AEGP_DisposeEffect", true},
              });
 }
 
@@ -331,17 +327,17 @@ TEST_F(LookUpFaults, WithoutAMask) {
     host::EffectInstance& nuvex = addNuvex(*layer);
     failEach([&] { return set(nuvex, SegmentOf(3), 0); },
              {
-                 {"AEGP_GetNewEffectForEffect", false, 1, 1},
-                 {"AEGP_GetEffectLayer", false, 1, 1},
-                 {"AEGP_GetLayerNumEffects", false, 1, 1},
-                 {"AEGP_GetLayerIndex", false, 1, 1},
-                 {"AEGP_GetNewEffectStreamByIndex", false, 1, kAll},
-                 {"AEGP_GetNewParentStreamRef", false, 1, 1},
-                 {"AEGP_GetStreamIndexInParent", false, 1, 1},
-                 {"AEGP_DisposeStream", true, 1, kAll},
-                 {"PF_InfoDrawText", false, 1, 1},
-                 {"AEGP_SetDynamicStreamFlag", false, 1, kAll},
-                 {"AEGP_DisposeEffect", true, 1, 1},
+                 {"AEGP_GetNewEffectForEffect", false},
+                 {"AEGP_GetEffectLayer", false},
+                 {"AEGP_GetLayerNumEffects", false},
+                 {"AEGP_GetLayerIndex", false},
+                 {"AEGP_GetNewEffectStreamByIndex", false},
+                 {"AEGP_GetNewParentStreamRef", false},
+                 {"AEGP_GetStreamIndexInParent", false},
+                 {"AEGP_DisposeStream", true},
+                 {"PF_InfoDrawText", false},
+                 {"AEGP_SetDynamicStreamFlag", false},
+                 {"AEGP_DisposeEffect", true},
              });
 }
 
