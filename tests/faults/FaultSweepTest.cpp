@@ -12,6 +12,7 @@
 // occurrence of every call name, then an even stride over the rest, kSampled calls in all.
 // VELMORA_WHOLE_SWEEP=1 in the environment sweeps every call of every scenario (minutes). The
 // test's output gives each scenario's runs and figures.
+#include "SweepPicks.h"
 #include "host/Host.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +36,6 @@ namespace {
 
 enum class Flavour { Win, Mac };
 
-constexpr A_Err kFault = 4242;
 constexpr std::size_t kWholeUpTo = 1000;
 constexpr std::size_t kSampled = 300;
 
@@ -245,45 +245,6 @@ CleanRun RunClean(const Scenario& s, Flavour flavour) {
     return clean;
 }
 
-// The clock and the Escape key stand for the operating system's, which do not fail.
-bool Swept(const char* call) {
-    return std::strcmp(call, "GetMilliseconds") != 0 && std::strcmp(call, "IsEscapeDown") != 0;
-}
-
-bool WholeSweepAsked() {
-    const char* asked = std::getenv("VELMORA_WHOLE_SWEEP");
-    return asked != nullptr && std::strcmp(asked, "1") == 0;
-}
-
-// The 1-based call numbers to fail: all of them, or a sample of kSampled.
-std::vector<long> Picks(const std::vector<const char*>& calls, bool whole) {
-    std::vector<long> out;
-    if (whole || calls.size() <= kWholeUpTo || WholeSweepAsked()) {
-        for (std::size_t i = 0; i < calls.size(); ++i) {
-            if (Swept(calls[i])) {
-                out.push_back(static_cast<long>(i) + 1);
-            }
-        }
-        return out;
-    }
-    std::set<std::string> seen;
-    std::set<long> picked;
-    for (std::size_t i = 0; i < calls.size(); ++i) {
-        if (Swept(calls[i]) && seen.insert(calls[i]).second) {
-            picked.insert(static_cast<long>(i) + 1);
-        }
-    }
-    const std::size_t rest = kSampled > picked.size() ? kSampled - picked.size() : 1;
-    const std::size_t stride = std::max<std::size_t>(1, calls.size() / rest);
-    for (std::size_t i = 0; i < calls.size(); i += stride) {
-        if (Swept(calls[i])) {
-            picked.insert(static_cast<long>(i) + 1);
-        }
-    }
-    out.assign(picked.begin(), picked.end());
-    return out;
-}
-
 // Idle calls until "Baker" stays at "Auto" and a call finds nothing to do; whether every key was
 // baked with the moved point and "Baker" ended at "Auto".
 bool FinishLoop(World& w, const std::string& where) {
@@ -468,7 +429,7 @@ TEST_P(FaultSweep, EveryCallFailedOnceAndFromItOn) {
     const Scenario s = Scenarios().at(part.scenario);
     const CleanRun clean = RunClean(s, flavour);
     ASSERT_FALSE(clean.calls.empty());
-    const std::vector<long> picks = Picks(clean.calls, s.loop);
+    const std::vector<long> picks = Picks(clean.calls, s.loop, kWholeUpTo, kSampled);
     Figures figures;
     for (std::size_t k = part.part; k < picks.size(); k += part.parts) {
         const long n = picks[k];
