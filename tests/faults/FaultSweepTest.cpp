@@ -12,7 +12,7 @@
 // occurrence of every call name, then an even stride over the rest, kSampled calls in all.
 // VELMORA_WHOLE_SWEEP=1 in the environment sweeps every call of every scenario (minutes). The
 // test's output gives each scenario's runs and figures.
-#include "SweepPicks.h"
+#include "Sweep.h"
 #include "host/Host.h"
 
 #include <gtest/gtest.h>
@@ -111,14 +111,7 @@ struct World {
         (void)host.render(*fx, {}, &err);
         return err;
     }
-    AEGP_Command menuCommand() {
-        for (const auto& item : host.general().menu(AEGP_Menu_LAYER)) {
-            if (item.name == "Update Mask Velmora") {
-                return item.command;
-            }
-        }
-        return 0;
-    }
+    AEGP_Command menuCommand() { return MenuCommand(host, "Update Mask Velmora"); }
 
     host::Host host;
     host::Comp* comp = nullptr;
@@ -283,31 +276,9 @@ void SweepOne(const Scenario& s, Flavour flavour, const CleanRun& clean, long n,
     World w(flavour, s.companion);
     s.setup(w);
     const std::string before = Snapshot(w);
-    w.host.faults().setReleasesWork(true);
-    if (persistent) {
-        w.host.faults().failFromCall(n, kFault);
-    } else {
-        w.host.faults().failNthCall(n, kFault);
-    }
-    const std::size_t reported = w.host.records().report_errors.size();
-    A_Err err = s.act(w);
-    w.host.faults().clear();
+    const A_Err err = RunFaulted(w.host, n, persistent, [&] { return s.act(w); });
     ++figures.runs;
-    // The errors of the reports that the step set off reach the user too.
-    const auto& reports = w.host.records().report_errors;
-    for (std::size_t i = reported; i < reports.size() && err == A_Err_NONE; ++i) {
-        err = static_cast<A_Err>(reports[i]);
-    }
-
-    const auto left = w.host.leftObtained();
-    const auto misuse = w.host.violations();
-    const bool sound = left.empty() && misuse.empty() && w.host.records().open_undo_groups == 0 &&
-                       (err == A_Err_NONE || err == kFault);
-    EXPECT_TRUE(left.empty()) << where << ": " << (left.empty() ? "" : left.front());
-    EXPECT_TRUE(misuse.empty()) << where << ": " << (misuse.empty() ? "" : misuse.front());
-    EXPECT_EQ(w.host.records().open_undo_groups, 0) << where;
-    EXPECT_TRUE(err == A_Err_NONE || err == kFault) << where << ": result " << err;
-    figures.other += sound ? 0 : 1;
+    figures.other += CheckSound(w.host, err, where) ? 0 : 1;
 
     const std::string after = Snapshot(w);
     if (err == A_Err_NONE && after != before && after != clean.after) {

@@ -10,7 +10,7 @@
 // script, so each makes over a thousand calls, mostly the same few again and again; they are
 // sampled the same way in every build, few enough that a case stays short under the sanitizers
 // and within the module loads that one process holds under Wine.
-#include "SweepPicks.h"
+#include "Sweep.h"
 #include "host/Host.h"
 
 #include <gtest/gtest.h>
@@ -72,11 +72,7 @@ struct World {
         (void)velmora();
         host.general().load(SHAPE_VELMORA_AEGP_PATH);
         (void)host.general().updateMenus();
-        for (const auto& item : host.general().menu(AEGP_Menu_LAYER)) {
-            if (item.name == "Shape Velmora") {
-                shapeCommand = item.command;
-            }
-        }
+        shapeCommand = MenuCommand(host, "Shape Velmora");
     }
 
     host::Host host;
@@ -204,31 +200,9 @@ void SweepOne(const Scenario& s, const CleanRun& clean, long n, bool persistent,
     World w;
     s.setup(w);
     const std::string before = Snapshot(w, s.handler);
-    w.host.faults().setReleasesWork(true);
-    if (persistent) {
-        w.host.faults().failFromCall(n, kFault);
-    } else {
-        w.host.faults().failNthCall(n, kFault);
-    }
-    const std::size_t reported = w.host.records().report_errors.size();
-    A_Err err = s.act(w);
-    w.host.faults().clear();
+    const A_Err err = RunFaulted(w.host, n, persistent, [&] { return s.act(w); });
     ++figures.runs;
-    // The errors of the reports that the step set off reach the user too.
-    const auto& reports = w.host.records().report_errors;
-    for (std::size_t i = reported; i < reports.size() && err == A_Err_NONE; ++i) {
-        err = static_cast<A_Err>(reports[i]);
-    }
-
-    const auto left = w.host.leftObtained();
-    const auto misuse = w.host.violations();
-    const bool sound = left.empty() && misuse.empty() && w.host.records().open_undo_groups == 0 &&
-                       (err == A_Err_NONE || err == kFault);
-    EXPECT_TRUE(left.empty()) << where << ": " << (left.empty() ? "" : left.front());
-    EXPECT_TRUE(misuse.empty()) << where << ": " << (misuse.empty() ? "" : misuse.front());
-    EXPECT_EQ(w.host.records().open_undo_groups, 0) << where;
-    EXPECT_TRUE(err == A_Err_NONE || err == kFault) << where << ": result " << err;
-    figures.other += sound ? 0 : 1;
+    figures.other += CheckSound(w.host, err, where) ? 0 : 1;
 
     if (s.handler && err == A_Err_NONE && MustReport(clean, n, persistent)) {
         ++figures.failureAsSuccess;

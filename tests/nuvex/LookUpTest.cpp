@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
+#include <string>
 
 namespace nuvex_test {
 namespace {
@@ -254,35 +256,27 @@ TEST_F(LookUp, TheInterruptIsPolledAndNotActedOn) {
 
 // A failure at any host call: nothing left obtained (a failing release still releases, as the
 // host's releases do), the result handles unlocked before they are freed, and the first error
-// is the result, the expressions' own calls included.
+// is the result, the expressions' own calls included. Only the interrupt poll's answer is never
+// acted on.
 class LookUpFaults : public LookUp {
 protected:
-    struct Call {
-        const char* name;
-        bool release;
-    };
-
-    // Fails each call of the table at its first six occurrences in one run and at its last.
-    void failEach(const std::function<PF_Err()>& run, const std::vector<Call>& calls) {
-        std::vector<int> counts;
-        for (const Call& c : calls) {
-            counts.push_back(host.faults().callsOf(c.name));
-        }
+    // Fails each call that one run makes at its first six occurrences and at its last.
+    void failEach(const std::function<PF_Err()>& run) {
+        host.faults().startRecording();
         ASSERT_EQ(run(), PF_Err_NONE);
-        for (std::size_t i = 0; i < counts.size(); ++i) {
-            counts[i] = host.faults().callsOf(calls[i].name) - counts[i];
-            EXPECT_GT(counts[i], 0) << calls[i].name;
+        host.faults().stopRecording();
+        std::map<std::string, int> counts;
+        for (const char* call : host.faults().record()) {
+            ++counts[call];
         }
+        counts.erase("abort");
+        ASSERT_GT(counts.size(), 5U);
 
-        for (std::size_t i = 0; i < counts.size(); ++i) {
-            const Call& c = calls[i];
-            for (int k = 1; k <= counts[i]; k += (k < 6 ? 1 : std::max(1, counts[i] - 6))) {
-                SCOPED_TRACE(std::string(c.name) + " #" + std::to_string(k));
-                if (c.release) {
-                    host.faults().failCallAfterWork(c.name, k, 77);
-                } else {
-                    host.faults().failCall(c.name, k, 77);
-                }
+        host.faults().setReleasesWork(true);
+        for (const auto& [name, count] : counts) {
+            for (int k = 1; k <= count; k += (k < 6 ? 1 : std::max(1, count - 6))) {
+                SCOPED_TRACE(name + " #" + std::to_string(k));
+                host.faults().failCall(name, k, 77);
                 EXPECT_EQ(run(), 77);
                 host.faults().clear();
                 EXPECT_THAT(host.leftObtained(), IsEmpty());
@@ -296,49 +290,14 @@ TEST_F(LookUpFaults, WithAMaskChosen) {
     addVelmora(*layer, square);
     host::EffectInstance& nuvex = addNuvex(*layer);
     stream(nuvex, kMaskPath).value.mask_id = square->id;
-    failEach([&] { return set(nuvex, kNumPoints, 1); },
-             {
-                 {"AEGP_GetNewEffectForEffect", false},
-                 {"AEGP_GetEffectLayer", false},
-                 {"AEGP_GetLayerNumEffects", false},
-                 {"AEGP_GetLayerIndex", false},
-                 {"AEGP_GetNewEffectStreamByIndex", false},
-                 {"AEGP_GetNewParentStreamRef", false},
-                 {"AEGP_GetStreamIndexInParent", false},
-                 {"AEGP_GetLayerParentComp", false},
-                 {"AEGP_GetItemFromComp", false},
-                 {"AEGP_GetActiveItem", false},
-                 {"AEGP_ExecuteScript", false},
-                 {"AEGP_LockMemHandle", false},
-                 {"PF_UpdateParamUI", false},
-                 {"AEGP_UnlockMemHandle", true},
-                 {"AEGP_FreeMemHandle", true},
-                 {"AEGP_DisposeStream", true},
-                 {"AEGP_SetDynamicStreamFlag", false},
-                 {"AEGP_SetExpression", false},
-                 {"AEGP_SetExpressionState", false},
-                 {"AEGP_DisposeEffect", true},
-             });
+    failEach([&] { return set(nuvex, kNumPoints, 1); });
 }
 
 // Without a mask every call is the look-up's own: the Info hint and the hiding of the controls.
 TEST_F(LookUpFaults, WithoutAMask) {
     addVelmora(*layer, square);
     host::EffectInstance& nuvex = addNuvex(*layer);
-    failEach([&] { return set(nuvex, SegmentOf(3), 0); },
-             {
-                 {"AEGP_GetNewEffectForEffect", false},
-                 {"AEGP_GetEffectLayer", false},
-                 {"AEGP_GetLayerNumEffects", false},
-                 {"AEGP_GetLayerIndex", false},
-                 {"AEGP_GetNewEffectStreamByIndex", false},
-                 {"AEGP_GetNewParentStreamRef", false},
-                 {"AEGP_GetStreamIndexInParent", false},
-                 {"AEGP_DisposeStream", true},
-                 {"PF_InfoDrawText", false},
-                 {"AEGP_SetDynamicStreamFlag", false},
-                 {"AEGP_DisposeEffect", true},
-             });
+    failEach([&] { return set(nuvex, SegmentOf(3), 0); });
 }
 
 } // namespace
