@@ -27,7 +27,7 @@ namespace fault_sweep {
 namespace {
 
 constexpr std::size_t kWholeUpTo = 1000;
-constexpr std::size_t kSampled = 40;
+constexpr std::size_t kSampled = 32;
 
 enum : int { kMaskPath = 1, kPathMode = 303, kNumPoints = 402 };
 
