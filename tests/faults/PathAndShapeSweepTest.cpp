@@ -3,8 +3,11 @@
 // failed from it on. After every run: nothing left obtained, no undo group open, no misuse; the
 // result is success or the injected error; a success changed the project only as the clean run
 // did. Mask_Nuvex's handler reports every failure: a fault in any call but the interrupt poll
-// (whose answer it never acts on) is its result. "Shape Velmora" leaves the whole result or
-// nothing.
+// (whose answer it never acts on) is its result. Of what "Shape Velmora" makes (the solid, its
+// mask, Mask_Velmora choosing it, the work area put back) a failure leaves the whole or nothing;
+// what the effect then does with its choice is the effect's own, swept with its scenarios. The
+// host does not pass on the errors of an effect's set-up commands when a script applies it, so
+// here they could not count as reported.
 //
 // Mask_Nuvex walks some 600 parameters and the command runs Mask_Velmora's mask choice after its
 // script, so each makes over a thousand calls, mostly the same few again and again; they are
