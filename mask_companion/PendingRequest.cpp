@@ -7,6 +7,7 @@ void PendingRequest::post(AEGP_CompH comp) {
     mark_ = true;
     comp_ = comp;
     ++generation_;
+    failedPasses_ = 0;
 }
 
 PendingRequest::Snapshot PendingRequest::read() const {
@@ -24,6 +25,14 @@ void PendingRequest::clearMark(const Snapshot& seen) {
 void PendingRequest::clearComp(const Snapshot& seen) {
     const std::lock_guard<std::mutex> hold(lock_);
     if (generation_ == seen.generation) {
+        comp_ = nullptr;
+    }
+}
+
+void PendingRequest::passFailed(const Snapshot& seen) {
+    const std::lock_guard<std::mutex> hold(lock_);
+    if (generation_ == seen.generation && ++failedPasses_ >= kFailedPassesPerRequest) {
+        mark_ = false;
         comp_ = nullptr;
     }
 }

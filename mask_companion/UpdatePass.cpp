@@ -145,7 +145,8 @@ void UpdateEffect(const AEGP_SuiteHandler& suites, ErrorChain& err, AEGP_LayerH 
 } // namespace
 
 A_Err GetTargetComp(const AEGP_SuiteHandler& suites, const Request& request, AEGP_CompH* compPH,
-                    AEGP_ItemH* itemPH) {
+                    AEGP_ItemH* itemPH, A_Err* quietErrP) {
+    *quietErrP = A_Err_NONE;
     A_long numProjects = 0;
     if (const A_Err err = suites.ProjSuite8()->AEGP_GetNumProjects(&numProjects);
         err != A_Err_NONE || numProjects <= 0) {
@@ -171,16 +172,20 @@ A_Err GetTargetComp(const AEGP_SuiteHandler& suites, const Request& request, AEG
         }
         if (err.ok() && request.comp != nullptr) {
             bool held = request.comp == active;
-            // A failed look-up proves nothing: the active comp stays the target.
-            if (held || ProjectHoldsComp(suites, request.comp, &held) == A_Err_NONE) {
+            // A failed look-up proves nothing: the active comp stays the target, and the
+            // recorded one stays recorded.
+            const A_Err looked = held ? A_Err_NONE : ProjectHoldsComp(suites, request.comp, &held);
+            if (looked == A_Err_NONE) {
                 if (held) {
                     *compPH = request.comp;
                 } else {
                     pendingRequest.clearComp(request);
                 }
             }
+            err.keep(looked);
         }
     }
+    *quietErrP = err.error();
     return quiet.close();
 }
 
@@ -203,17 +208,27 @@ A_Err UpdateMaskInstances(const AEGP_SuiteHandler& suites, AEGP_CompH compH, AEG
             UpdateEffect(suites, err, *layerPH, i, j, itemId, request.mark, keepUpdate);
         }
     }
-    pendingRequest.clearComp(request);
     return err.error();
 }
 
-A_Err RunUpdatePass(const AEGP_SuiteHandler& suites, const Request& request, bool keepUpdate) {
+A_Err RunUpdatePass(const AEGP_SuiteHandler& suites, const Request& request, bool keepUpdate,
+                    bool* failedP) {
     AEGP_CompH comp = nullptr;
     AEGP_ItemH item = nullptr;
-    A_Err err = GetTargetComp(suites, request, &comp, &item);
-    if (err == A_Err_NONE && comp != nullptr) {
+    A_Err quietErr = A_Err_NONE;
+    A_Err err = GetTargetComp(suites, request, &comp, &item, &quietErr);
+    const bool target = err == A_Err_NONE && comp != nullptr;
+    if (target) {
         AEGP_LayerH layer = nullptr;
         err = UpdateMaskInstances(suites, comp, &layer, keepUpdate, request);
+    }
+    const bool failed = err != A_Err_NONE || quietErr != A_Err_NONE;
+    // A failed pass leaves the recorded composition to the idle hook's next try.
+    if (target && !failed) {
+        pendingRequest.clearComp(request);
+    }
+    if (failedP != nullptr) {
+        *failedP = failed;
     }
     return err;
 }
@@ -223,13 +238,19 @@ A_Err IdleHook(AEGP_GlobalRefcon /*plugin_refconP*/, AEGP_IdleRefcon /*refconP*/
     return velmora::Firewall([&]() -> A_Err {
         const Request request = pendingRequest.read();
         A_Err err = A_Err_NONE;
+        bool failed = true;
         try {
             AEGP_SuiteHandler suites(basicSuite);
-            err = RunUpdatePass(suites, request, false);
+            err = RunUpdatePass(suites, request, false, &failed);
         } catch (A_Err thrown) {
             err = thrown;
         }
-        pendingRequest.clearMark(request);
+        // A pass that found no composition without an error consumes the mark all the same.
+        if (failed) {
+            pendingRequest.passFailed(request);
+        } else {
+            pendingRequest.clearMark(request);
+        }
         return err;
     });
 }

@@ -28,19 +28,22 @@ A_Err RequestUpdate(A_long layerIndexL, A_long effectIndexL, AEGP_CompH compH);
 // The composition that a pass works on: the recorded one (request.comp) while the active item
 // is a composition and the recorded one still belongs to the project, else the active one;
 // *compPH stays null when the active item is no composition. Errors after the project count
-// are quiet and not returned.
+// are quiet and not returned: the first of them goes to *quietErrP, so that a caller tells a
+// look that failed from one that found no composition.
 A_Err GetTargetComp(const AEGP_SuiteHandler& suites,
                     const velmora::PendingRequest::Snapshot& request, AEGP_CompH* compPH,
-                    AEGP_ItemH* itemPH);
+                    AEGP_ItemH* itemPH, A_Err* quietErrP);
 // Sets "Baker" on every mask-effect instance at "Stop" in the composition: to 2 when the
 // request's mark is set, then back to 1 (or to 2 again with keepUpdate) where it reads 2.
-// Clears the recorded composition at its end unless a newer request arrived.
 A_Err UpdateMaskInstances(const AEGP_SuiteHandler& suites, AEGP_CompH compH, AEGP_LayerH* layerPH,
                           bool keepUpdate, const velmora::PendingRequest::Snapshot& request);
 // One pass: the target composition, then its mask-effect instances (none when the active item
-// is no composition). The mark is the caller's to clear.
+// is no composition). *failedP, when given, tells whether it failed, quietly while finding the
+// target included. A pass that ran without failing clears the recorded composition (unless a
+// newer request arrived); the mark is the caller's to clear.
 A_Err RunUpdatePass(const AEGP_SuiteHandler& suites,
-                    const velmora::PendingRequest::Snapshot& request, bool keepUpdate);
+                    const velmora::PendingRequest::Snapshot& request, bool keepUpdate,
+                    bool* failedP = nullptr);
 
 // ---- hooks ----
 A_Err IdleHook(AEGP_GlobalRefcon plugin_refconP, AEGP_IdleRefcon refconP, A_long* max_sleepPL);

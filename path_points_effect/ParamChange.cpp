@@ -233,8 +233,9 @@ PF_Err ParamChange(PF_InData* in_data, PF_OutData* /*out_data*/, PF_ParamDef* pa
                 err([&] { return UpdateParamUI(c, MN_NUM_POINTS); });
                 Poll(in_data);
             }
-            // Its own errors are its own: the look-up's result stays the handler's.
-            (void)ApplyExpressions(in_data, params);
+            // It runs after a failed look-up too, whose error stays the result; its own error
+            // is the result otherwise, so half-written expressions never report success.
+            err.keep(ApplyExpressions(in_data, params));
         }
 
         const A_long changed = extra != nullptr ? extra->param_index : 0;

@@ -116,11 +116,69 @@ TEST_F(IdleTarget, ErrorsFindingTheTargetAreQuiet) {
         h.faults().failCall(call, 1, A_Err_GENERIC);
         EXPECT_EQ(IdleScripts(), 0);
     }
-    // A failed look-up of the recorded composition leaves the active one as the target; that
-    // pass clears the recorded one as every pass does.
+    // A failed look-up of the recorded composition leaves the active one as the target, and the
+    // recorded one recorded for the next pass.
     RecordWithoutMark(HandleOf(*recorded));
     h.faults().failCall("AEGP_GetNextProjItem", 1, A_Err_GENERIC);
     EXPECT_EQ(IdleScripts(), 3);
+    EXPECT_EQ(IdleScripts(), 2);
+    EXPECT_EQ(IdleScripts(), 3);
+}
+
+// A pass that fails, quietly while finding the target or with the error it returns, keeps the
+// request, mark and composition, for the next idle call, which serves it: a request script and
+// a reset script for each of the recorded composition's two instances. After that nothing is
+// pending: the active composition's three reset scripts only.
+TEST_F(IdleTarget, AFailedPassKeepsTheRequest) {
+    struct Case {
+        const char* call;
+        A_Err result;
+    } const cases[] = {
+        {"AEGP_GetItemType", A_Err_NONE},       {"AEGP_GetNextProjItem", A_Err_NONE},
+        {"AEGP_GetCompNumLayers", A_Err_ALLOC}, {"AEGP_GetNewStreamValue", A_Err_ALLOC},
+        {"AEGP_ExecuteScript", A_Err_ALLOC},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        Request(HandleOf(*recorded));
+        h.faults().failCall(c.call, 1, A_Err_ALLOC);
+        EXPECT_EQ(h.general().idle(), c.result);
+        h.faults().clear();
+        EXPECT_EQ(IdleScripts(), 4);
+        EXPECT_EQ(IdleScripts(), 3);
+    }
+}
+
+// A request that no pass can serve is dropped after a few failed passes, so that the idle calls
+// stop running its script; a new request is tried afresh.
+TEST_F(IdleTarget, ARequestNoPassServesIsDropped) {
+    // A layer of its own whose instance's request script always fails: "Baker" at "Auto" needs
+    // no reset script, so every script run is the request's.
+    host::Comp& stuck = AddComp("Stuck");
+    AddInstances(stuck, 1, 1, 1);
+    Activate(stuck);
+    for (int k = 1; k <= 10; ++k) {
+        h.faults().failCall("AEGP_ExecuteScript", k, A_Err_GENERIC);
+    }
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        Request(HandleOf(stuck));
+        const int before = Scripts();
+        for (int n = 0; n < 6; ++n) {
+            EXPECT_EQ(h.general().idle(), n < 3 ? A_Err_GENERIC : A_Err_NONE) << n;
+        }
+        EXPECT_EQ(Scripts() - before, 3);
+    }
+    h.faults().clear();
+
+    // Two failed passes leave the third to serve it.
+    Activate(*active);
+    Request(HandleOf(*recorded));
+    h.suites().setMissing(kAEGPStreamSuite, 9);
+    EXPECT_EQ(h.general().idle(), PF_Err_BAD_CALLBACK_PARAM);
+    EXPECT_EQ(h.general().idle(), PF_Err_BAD_CALLBACK_PARAM);
+    h.suites().clearMissing();
+    EXPECT_EQ(IdleScripts(), 4);
     EXPECT_EQ(IdleScripts(), 3);
 }
 

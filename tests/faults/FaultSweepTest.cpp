@@ -12,6 +12,7 @@
 // occurrence of every call name, then an even stride over the rest, kSampled calls in all.
 // VELMORA_WHOLE_SWEEP=1 in the environment sweeps every call of every scenario (minutes). The
 // test's output gives each scenario's runs and figures.
+#include "Sweep.h"
 #include "host/Host.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +36,6 @@ namespace {
 
 enum class Flavour { Win, Mac };
 
-constexpr A_Err kFault = 4242;
 constexpr std::size_t kWholeUpTo = 1000;
 constexpr std::size_t kSampled = 300;
 
@@ -111,14 +111,7 @@ struct World {
         (void)host.render(*fx, {}, &err);
         return err;
     }
-    AEGP_Command menuCommand() {
-        for (const auto& item : host.general().menu(AEGP_Menu_LAYER)) {
-            if (item.name == "Update Mask Velmora") {
-                return item.command;
-            }
-        }
-        return 0;
-    }
+    AEGP_Command menuCommand() { return MenuCommand(host, "Update Mask Velmora"); }
 
     host::Host host;
     host::Comp* comp = nullptr;
@@ -245,45 +238,6 @@ CleanRun RunClean(const Scenario& s, Flavour flavour) {
     return clean;
 }
 
-// The clock and the Escape key stand for the operating system's, which do not fail.
-bool Swept(const char* call) {
-    return std::strcmp(call, "GetMilliseconds") != 0 && std::strcmp(call, "IsEscapeDown") != 0;
-}
-
-bool WholeSweepAsked() {
-    const char* asked = std::getenv("VELMORA_WHOLE_SWEEP");
-    return asked != nullptr && std::strcmp(asked, "1") == 0;
-}
-
-// The 1-based call numbers to fail: all of them, or a sample of kSampled.
-std::vector<long> Picks(const std::vector<const char*>& calls, bool whole) {
-    std::vector<long> out;
-    if (whole || calls.size() <= kWholeUpTo || WholeSweepAsked()) {
-        for (std::size_t i = 0; i < calls.size(); ++i) {
-            if (Swept(calls[i])) {
-                out.push_back(static_cast<long>(i) + 1);
-            }
-        }
-        return out;
-    }
-    std::set<std::string> seen;
-    std::set<long> picked;
-    for (std::size_t i = 0; i < calls.size(); ++i) {
-        if (Swept(calls[i]) && seen.insert(calls[i]).second) {
-            picked.insert(static_cast<long>(i) + 1);
-        }
-    }
-    const std::size_t rest = kSampled > picked.size() ? kSampled - picked.size() : 1;
-    const std::size_t stride = std::max<std::size_t>(1, calls.size() / rest);
-    for (std::size_t i = 0; i < calls.size(); i += stride) {
-        if (Swept(calls[i])) {
-            picked.insert(static_cast<long>(i) + 1);
-        }
-    }
-    out.assign(picked.begin(), picked.end());
-    return out;
-}
-
 // Idle calls until "Baker" stays at "Auto" and a call finds nothing to do (at most 100).
 void IdleUntilQuiet(World& w) {
     for (int n = 0; n < 100; ++n) {
@@ -325,42 +279,15 @@ std::string Where(const Scenario& s, const CleanRun& clean, long n, bool persist
            " (" + clean.calls[static_cast<std::size_t>(n - 1)] + ")";
 }
 
-// Call n fails once, or every call from it on; releases still take back what they are given.
-void ArmFault(World& w, long n, bool persistent) {
-    w.host.faults().setReleasesWork(true);
-    if (persistent) {
-        w.host.faults().failFromCall(n, kFault);
-    } else {
-        w.host.faults().failNthCall(n, kFault);
-    }
-}
-
 void SweepOne(const Scenario& s, Flavour flavour, const CleanRun& clean, long n, bool persistent,
               Figures& figures) {
     const std::string where = Where(s, clean, n, persistent);
     World w(flavour, s.companion);
     s.setup(w);
     const std::string before = Snapshot(w);
-    ArmFault(w, n, persistent);
-    const std::size_t reported = w.host.records().report_errors.size();
-    A_Err err = s.act(w);
-    w.host.faults().clear();
+    const A_Err err = RunFaulted(w.host, n, persistent, [&] { return s.act(w); });
     ++figures.runs;
-    // The errors of the reports that the step set off reach the user too.
-    const auto& reports = w.host.records().report_errors;
-    for (std::size_t i = reported; i < reports.size() && err == A_Err_NONE; ++i) {
-        err = static_cast<A_Err>(reports[i]);
-    }
-
-    const auto left = w.host.leftObtained();
-    const auto misuse = w.host.violations();
-    const bool sound = left.empty() && misuse.empty() && w.host.records().open_undo_groups == 0 &&
-                       (err == A_Err_NONE || err == kFault);
-    EXPECT_TRUE(left.empty()) << where << ": " << (left.empty() ? "" : left.front());
-    EXPECT_TRUE(misuse.empty()) << where << ": " << (misuse.empty() ? "" : misuse.front());
-    EXPECT_EQ(w.host.records().open_undo_groups, 0) << where;
-    EXPECT_TRUE(err == A_Err_NONE || err == kFault) << where << ": result " << err;
-    figures.other += sound ? 0 : 1;
+    figures.other += CheckSound(w.host, err, where) ? 0 : 1;
 
     const std::string after = Snapshot(w);
     if (err == A_Err_NONE && after != before && after != clean.after) {
@@ -432,10 +359,14 @@ std::vector<Scenario> Scenarios() {
              w.square->outline.value.shape.vertices[0].x = 60;
          },
          [](World& w) { return w.change(kFreeTransform, OneD(2)); }},
+        // The loop as the user meets it: the render after the move files the update request
+        // that the first idle pass serves.
         {"companion idle pass", true,
          [&](World& w) {
              chosen(w);
+             ASSERT_EQ(w.render(), A_Err_NONE);
              ASSERT_EQ(w.movePoint(2, 20, 20), A_Err_NONE);
+             ASSERT_EQ(w.render(), A_Err_NONE);
          },
          [](World& w) { return w.host.general().idle(); }, true},
         {"companion menu command", true,
@@ -451,7 +382,7 @@ std::vector<Scenario> Scenarios() {
 
 // The loop's calls are shared out over kLoopParts cases, every kLoopParts-th call to each: a
 // process under Wine does not outlive many hundred loads of the companion and the effect.
-constexpr std::size_t kLoopParts = 3;
+constexpr std::size_t kLoopParts = 4;
 
 struct Part {
     std::size_t scenario;
@@ -478,7 +409,7 @@ TEST_P(FaultSweep, EveryCallFailedOnceAndFromItOn) {
     const Scenario s = Scenarios().at(part.scenario);
     const CleanRun clean = RunClean(s, flavour);
     ASSERT_FALSE(clean.calls.empty());
-    const std::vector<long> picks = Picks(clean.calls, s.loop);
+    const std::vector<long> picks = Picks(clean.calls, s.loop, kWholeUpTo, kSampled);
     Figures figures;
     for (std::size_t k = part.part; k < picks.size(); k += part.parts) {
         const long n = picks[k];
@@ -554,7 +485,7 @@ void SweepChoice(const Scenario& s, Flavour flavour, const CleanRun& clean, cons
     World w(flavour, true);
     const Known before = Shapes(w, false);
     const std::string masksBefore = MaskTexts(w);
-    ArmFault(w, n, persistent);
+    ArmFault(w.host, n, persistent);
     // The choice's own result; the reports of the points that its script set follow it, and a
     // bake of theirs may meet the fault too.
     const A_Err err = s.act(w);
@@ -612,7 +543,7 @@ TEST_P(ChoiceFaultSweep, NoBakeWritesPointsThatWereNotLoaded) {
         cleanLoop = Shapes(w, false);
     }
     // Sampled as the mask choices are; shared out as the idle pass is, for Wine.
-    const std::vector<long> picks = Picks(clean.calls, false);
+    const std::vector<long> picks = Picks(clean.calls, false, kWholeUpTo, kSampled);
     ChoiceFigures figures;
     for (std::size_t k = part; k < picks.size(); k += kLoopParts) {
         SweepChoice(s, flavour, clean, cleanLoop, picks[k], false, figures);

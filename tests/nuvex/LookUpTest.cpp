@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
+#include <string>
 
 namespace nuvex_test {
 namespace {
@@ -254,40 +256,28 @@ TEST_F(LookUp, TheInterruptIsPolledAndNotActedOn) {
 
 // A failure at any host call: nothing left obtained (a failing release still releases, as the
 // host's releases do), the result handles unlocked before they are freed, and the first error
-// is the result, but for the expressions' own calls, whose errors stay theirs.
+// is the result, the expressions' own calls included. Only the interrupt poll's answer is never
+// acted on.
 class LookUpFaults : public LookUp {
 protected:
-    struct Call {
-        const char* name;
-        bool release;
-        int lookUpFirst, lookUpLast; // the occurrences the look-up makes; the rest are the
-                                     // expressions'
-    };
-    static constexpr int kAll = 1 << 20;
-
-    // Fails each call of the table at its first six occurrences in one run and at its last.
-    void failEach(const std::function<PF_Err()>& run, const std::vector<Call>& calls) {
-        std::vector<int> counts;
-        for (const Call& c : calls) {
-            counts.push_back(host.faults().callsOf(c.name));
-        }
+    // Fails each call that one run makes at its first six occurrences and at its last.
+    void failEach(const std::function<PF_Err()>& run) {
+        host.faults().startRecording();
         ASSERT_EQ(run(), PF_Err_NONE);
-        for (std::size_t i = 0; i < counts.size(); ++i) {
-            counts[i] = host.faults().callsOf(calls[i].name) - counts[i];
-            EXPECT_GT(counts[i], 0) << calls[i].name;
+        host.faults().stopRecording();
+        std::map<std::string, int> counts;
+        for (const char* call : host.faults().record()) {
+            ++counts[call];
         }
+        counts.erase("abort");
+        ASSERT_GT(counts.size(), 5U);
 
-        for (std::size_t i = 0; i < counts.size(); ++i) {
-            const Call& c = calls[i];
-            for (int k = 1; k <= counts[i]; k += (k < 6 ? 1 : std::max(1, counts[i] - 6))) {
-                SCOPED_TRACE(std::string(c.name) + " #" + std::to_string(k));
-                if (c.release) {
-                    host.faults().failCallAfterWork(c.name, k, 77);
-                } else {
-                    host.faults().failCall(c.name, k, 77);
-                }
-                const bool lookUp = k >= c.lookUpFirst && k <= c.lookUpLast;
-                EXPECT_EQ(run(), lookUp ? 77 : PF_Err_NONE);
+        host.faults().setReleasesWork(true);
+        for (const auto& [name, count] : counts) {
+            for (int k = 1; k <= count; k += (k < 6 ? 1 : std::max(1, count - 6))) {
+                SCOPED_TRACE(name + " #" + std::to_string(k));
+                host.faults().failCall(name, k, 77);
+                EXPECT_EQ(run(), 77);
                 host.faults().clear();
                 EXPECT_THAT(host.leftObtained(), IsEmpty());
                 EXPECT_THAT(host.violations(), IsEmpty());
@@ -300,49 +290,14 @@ TEST_F(LookUpFaults, WithAMaskChosen) {
     addVelmora(*layer, square);
     host::EffectInstance& nuvex = addNuvex(*layer);
     stream(nuvex, kMaskPath).value.mask_id = square->id;
-    failEach([&] { return set(nuvex, kNumPoints, 1); },
-             {
-                 {"AEGP_GetNewEffectForEffect", false, 1, 1},
-                 {"AEGP_GetEffectLayer", false, 1, 1},
-                 {"AEGP_GetLayerNumEffects", false, 1, 1},
-                 {"AEGP_GetLayerIndex", false, 1, 1},
-                 {"AEGP_GetNewEffectStreamByIndex", false, 1, 1},
-                 {"AEGP_GetNewParentStreamRef", false, 1, 1},
-                 {"AEGP_GetStreamIndexInParent", false, 1, 1},
-                 {"AEGP_GetLayerParentComp", false, 1, 1},
-                 {"AEGP_GetItemFromComp", false, 1, 1},
-                 {"AEGP_GetActiveItem", false, 1, 1},
-                 {"AEGP_ExecuteScript", false, 1, 2},
-                 {"AEGP_LockMemHandle", false, 1, 2},
-                 {"PF_UpdateParamUI", false, 1, 2},
-                 {"AEGP_UnlockMemHandle", true, 1, 2},
-                 {"AEGP_FreeMemHandle", true, 1, 2},
-                 {"AEGP_DisposeStream", true, 1, 2},
-                 {"AEGP_SetDynamicStreamFlag", false, 0, -1},
-                 {"AEGP_SetExpression", false, 0, -1},
-                 {"AEGP_SetExpressionState", false, 0, -1},
-                 {"AEGP_DisposeEffect", true, 2, 2},
-             });
+    failEach([&] { return set(nuvex, kNumPoints, 1); });
 }
 
 // Without a mask every call is the look-up's own: the Info hint and the hiding of the controls.
 TEST_F(LookUpFaults, WithoutAMask) {
     addVelmora(*layer, square);
     host::EffectInstance& nuvex = addNuvex(*layer);
-    failEach([&] { return set(nuvex, SegmentOf(3), 0); },
-             {
-                 {"AEGP_GetNewEffectForEffect", false, 1, 1},
-                 {"AEGP_GetEffectLayer", false, 1, 1},
-                 {"AEGP_GetLayerNumEffects", false, 1, 1},
-                 {"AEGP_GetLayerIndex", false, 1, 1},
-                 {"AEGP_GetNewEffectStreamByIndex", false, 1, kAll},
-                 {"AEGP_GetNewParentStreamRef", false, 1, 1},
-                 {"AEGP_GetStreamIndexInParent", false, 1, 1},
-                 {"AEGP_DisposeStream", true, 1, kAll},
-                 {"PF_InfoDrawText", false, 1, 1},
-                 {"AEGP_SetDynamicStreamFlag", false, 1, kAll},
-                 {"AEGP_DisposeEffect", true, 1, 1},
-             });
+    failEach([&] { return set(nuvex, SegmentOf(3), 0); });
 }
 
 } // namespace
