@@ -3,7 +3,7 @@
 // and expressions and to read values after expressions the ways a plug-in or a script reads them.
 #pragma once
 
-#include "NuvexLayout.h"
+#include "ParamLayouts.h"
 #include "ScopedSuite.h"
 #include "SolidFixture.h"
 #include "host/Host.h"
@@ -18,15 +18,9 @@
 namespace expr_test {
 
 // Mask_Velmora's parameters for vertex k (1-based).
-inline int PointParam(int k) {
-    return 3 * k;
-}
-inline int InParam(int k) {
-    return 3 * k - 1;
-}
-inline int OutParam(int k) {
-    return 3 * k + 1;
-}
+inline constexpr auto& PointParam = test_support::velmora_layout::Point;
+inline constexpr auto& InParam = test_support::velmora_layout::InTangent;
+inline constexpr auto& OutParam = test_support::velmora_layout::OutTangent;
 
 // The path probe's parameters for group g (1-based): Mask_Nuvex's layout.
 inline constexpr auto& ProbePoint = test_support::nuvex_layout::PointOf;

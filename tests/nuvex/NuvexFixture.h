@@ -3,7 +3,7 @@
 // Mask_Nuvex to look it up.
 #pragma once
 
-#include "NuvexLayout.h"
+#include "ParamLayouts.h"
 #include "host/Host.h"
 
 #include <gmock/gmock.h>
