@@ -85,11 +85,6 @@ struct Scene {
     }
 };
 
-double GrowthPercent(std::size_t start, std::size_t end) {
-    return 100.0 * (static_cast<double>(end) - static_cast<double>(start)) /
-           static_cast<double>(start);
-}
-
 void BM_SmartBakeMemory(benchmark::State& state) {
     for (auto _ : state) {
         Scene s;
@@ -107,8 +102,8 @@ void BM_SmartBakeMemory(benchmark::State& state) {
             break;
         }
         state.counters["start_MiB"] = static_cast<double>(start) / (1 << 20);
-        state.counters["growth_pct_one_bake"] = GrowthPercent(start, first);
-        state.counters["growth_pct_eleven_bakes"] = GrowthPercent(start, eleventh);
+        state.counters["growth_pct_one_bake"] = bench_support::GrowthPercent(start, first);
+        state.counters["growth_pct_eleven_bakes"] = bench_support::GrowthPercent(start, eleventh);
         state.counters["KiB_per_later_bake"] =
             (static_cast<double>(eleventh) - static_cast<double>(first)) / 10 / 1024;
     }

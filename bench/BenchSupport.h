@@ -1,5 +1,5 @@
-// What the benchmarks share: the process's resident memory, and a run of the benchmarks that
-// keeps each one's real time per iteration for the ratios printed after it.
+// What the benchmarks share: the process's resident memory and its growth, and a run of the
+// benchmarks that keeps each one's real time per iteration for the ratios printed after it.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -24,6 +24,12 @@ inline std::size_t ResidentBytes() {
         std::fclose(f);
     }
     return static_cast<std::size_t>(resident) * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
+
+// The growth from a reading of start bytes to one of end bytes, in percent of start.
+inline double GrowthPercent(std::size_t start, std::size_t end) {
+    return 100.0 * (static_cast<double>(end) - static_cast<double>(start)) /
+           static_cast<double>(start);
 }
 
 // The console output (coloured on a terminal only), with each benchmark's real time per

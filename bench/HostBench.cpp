@@ -83,9 +83,7 @@ void BM_IdleMemory(benchmark::State& state) {
         const std::size_t start = bench_support::ResidentBytes();
         (void)s.idlePerEffect(100000);
         const std::size_t end = bench_support::ResidentBytes();
-        state.counters["growth_pct"] = 100.0 *
-                                       (static_cast<double>(end) - static_cast<double>(start)) /
-                                       static_cast<double>(start);
+        state.counters["growth_pct"] = bench_support::GrowthPercent(start, end);
     }
 }
 BENCHMARK(BM_IdleMemory)->Iterations(1)->Unit(benchmark::kSecond);

@@ -124,9 +124,7 @@ void BM_RenderMemory(benchmark::State& state) {
             (void)s.host.sendCommand(*s.fx->module, s.fx, PF_Cmd_RENDER, nullptr, &world, nullptr);
         }
         const std::size_t end = bench_support::ResidentBytes();
-        state.counters["growth_pct"] = 100.0 *
-                                       (static_cast<double>(end) - static_cast<double>(start)) /
-                                       static_cast<double>(start);
+        state.counters["growth_pct"] = bench_support::GrowthPercent(start, end);
     }
 }
 BENCHMARK(BM_RenderMemory)->Iterations(1)->Unit(benchmark::kSecond);

@@ -62,22 +62,13 @@ A_Err HostCommandHook(AEGP_GlobalRefcon /*plugin_refconP*/, AEGP_CommandRefcon /
 A_Err UpdateCommandHook(AEGP_GlobalRefcon /*plugin_refconP*/, AEGP_CommandRefcon /*refconP*/,
                         AEGP_Command command, AEGP_HookPriority /*hook_priority*/,
                         A_Boolean /*already_handledB*/, A_Boolean* handledPB) {
-    return velmora::Firewall([&]() -> A_Err {
-        if (command != menuCommand) {
-            return A_Err_NONE;
-        }
-        if (handledPB != nullptr) {
-            *handledPB = TRUE;
-        }
-        AEGP_SuiteHandler suites(basicSuite);
-        return RunScript(suites, velmora::kUpdateAllScript, FALSE);
-    });
+    return velmora::OnOwnMenuCommand(command, menuCommand, handledPB, basicSuite,
+                                     [](const AEGP_SuiteHandler& suites) {
+                                         return RunScript(suites, velmora::kUpdateAllScript, FALSE);
+                                     });
 }
 
 A_Err UpdateMenuHook(AEGP_GlobalRefcon /*plugin_refconP*/, AEGP_UpdateMenuRefcon /*refconP*/,
                      AEGP_WindowType /*active_window*/) {
-    return velmora::Firewall([&]() -> A_Err {
-        AEGP_SuiteHandler suites(basicSuite);
-        return velmora::NameAndEnableMenuCommand(suites, plugID, menuCommand, kMenuName);
-    });
+    return velmora::UpdateLayerMenuCommand(basicSuite, plugID, menuCommand, kMenuName);
 }

@@ -61,6 +61,21 @@ void AddMVSuite(SPBasicSuite* basic, velmora::ErrorChain& err) {
     }
 }
 
+// After the menu command: the host's commands, idle time and the custom suite.
+void RegisterHooksAndSuite(const AEGP_SuiteHandler& suites, velmora::ErrorChain& err) {
+    // The Register suite is held by now whenever these run.
+    err([&] {
+        return suites.RegisterSuite6()->AEGP_RegisterCommandHook(
+            plugID, AEGP_HP_BeforeAE, AEGP_Command_ALL, &HostCommandHook, nullptr);
+    });
+    err([&] { return suites.RegisterSuite6()->AEGP_RegisterIdleHook(plugID, &IdleHook, nullptr); });
+    AddMVSuite(basicSuite, err);
+}
+
+constexpr velmora::LayerMenuPlugin kPlugin{
+    kMenuName, &UpdateCommandHook, &UpdateMenuHook, kRegisterFailed, &RegisterHooksAndSuite,
+    &plugID,   &basicSuite,        &menuCommand};
+
 } // namespace
 
 A_Err RequestUpdate(A_long /*layerIndexL*/, A_long /*effectIndexL*/, AEGP_CompH compH) {
@@ -73,38 +88,5 @@ A_Err RequestUpdate(A_long /*layerIndexL*/, A_long /*effectIndexL*/, AEGP_CompH 
 extern "C" VELMORA_EXPORT A_Err EntryPointFunc(SPBasicSuite* pica_basicP, A_long /*major*/,
                                                A_long /*minor*/, AEGP_PluginID aegp_plugin_id,
                                                AEGP_GlobalRefcon* /*global_refconP*/) {
-    plugID = aegp_plugin_id;
-    basicSuite = pica_basicP;
-    return velmora::Firewall([&]() -> A_Err {
-        velmora::ErrorChain err;
-        AEGP_SuiteHandler suites(pica_basicP);
-        err([&] {
-            return velmora::InstallLayerMenuCommand(suites, plugID, kMenuName, &UpdateCommandHook,
-                                                    &UpdateMenuHook, &menuCommand);
-        });
-
-        // The Register suite is held by now whenever these run.
-        err([&] {
-            return suites.RegisterSuite6()->AEGP_RegisterCommandHook(
-                plugID, AEGP_HP_BeforeAE, AEGP_Command_ALL, &HostCommandHook, nullptr);
-        });
-        err([&] {
-            return suites.RegisterSuite6()->AEGP_RegisterIdleHook(plugID, &IdleHook, nullptr);
-        });
-
-        try {
-            AddMVSuite(pica_basicP, err);
-        } catch (A_Err thrown) {
-            err.keep(thrown);
-        }
-
-        if (!err.ok()) {
-            try {
-                (void)suites.UtilitySuite7()->AEGP_ReportInfo(plugID, kRegisterFailed);
-            } catch (A_Err) {
-                // No utility suite to report through: the entry's error is what remains.
-            }
-        }
-        return err.error();
-    });
+    return velmora::RegisterLayerMenuPlugin(kPlugin, pica_basicP, aegp_plugin_id);
 }

@@ -5,7 +5,7 @@
 
 #include "AEGP_MVSuite.h"
 #include "AE_GeneralPlug.h"
-#include "Export.h"
+#include "GeneralPluginEntry.h"
 #include "PendingRequest.h"
 #include "SuiteHandler.h"
 
@@ -55,7 +55,3 @@ A_Err UpdateCommandHook(AEGP_GlobalRefcon plugin_refconP, AEGP_CommandRefcon ref
                         A_Boolean already_handledB, A_Boolean* handledPB);
 A_Err UpdateMenuHook(AEGP_GlobalRefcon plugin_refconP, AEGP_UpdateMenuRefcon refconP,
                      AEGP_WindowType active_window);
-
-extern "C" VELMORA_EXPORT A_Err EntryPointFunc(SPBasicSuite* pica_basicP, A_long major_versionL,
-                                               A_long minor_versionL, AEGP_PluginID aegp_plugin_id,
-                                               AEGP_GlobalRefcon* global_refconP);

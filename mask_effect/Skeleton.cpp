@@ -1,6 +1,5 @@
 #include "Skeleton.h"
 
-#include "Firewall.h"
 #include "Flavour.h"
 #include "Skeleton_Strings.h"
 #include "SuiteHandler.h"
@@ -33,36 +32,15 @@ PF_Err GlobalSetup(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* /*para
     return suites.UtilitySuite11()->AEGP_RegisterWithAEGP(nullptr, kMatchName, &plugID);
 }
 
-extern "C" VELMORA_EXPORT PF_Err EntryPointFunc(PF_Cmd cmd, PF_InData* in_data,
-                                                PF_OutData* out_data, PF_ParamDef* params[],
-                                                PF_LayerDef* output, void* extra) {
-    return velmora::Firewall([&]() -> PF_Err {
-        switch (cmd) {
-        case PF_Cmd_ABOUT:
-            return About(in_data, out_data, params, output);
-        case PF_Cmd_GLOBAL_SETUP:
-            return GlobalSetup(in_data, out_data, params, output);
-        case PF_Cmd_PARAMS_SETUP:
-            return ParamsSetup(in_data, out_data, params);
-        case PF_Cmd_SEQUENCE_SETUP:
-            return SequenceSetup(in_data, out_data, params, output);
-        case PF_Cmd_SEQUENCE_RESETUP:
-            return SequenceResetup(in_data, out_data, params, output);
-        case PF_Cmd_SEQUENCE_SETDOWN:
-            return SequenceSetdown(in_data, out_data, params, output);
-        case PF_Cmd_RENDER:
-            return Render(in_data, out_data, params, output);
-        case PF_Cmd_USER_CHANGED_PARAM:
-            return ParamChange(in_data, out_data, params,
-                               static_cast<PF_UserChangedParamExtra*>(extra));
-        case PF_Cmd_UPDATE_PARAMS_UI:
-            return UpdateParamsUI(in_data, out_data, params);
-        case PF_Cmd_QUERY_DYNAMIC_FLAGS:
-            return QueryDynamicFlags(in_data, out_data, params, extra);
-        default:
-            // Global set-down, flattening, dialogs, frame set-up/set-down, events and anything
-            // newer: nothing to do.
-            return PF_Err_NONE;
-        }
-    });
-}
+// Global set-down, flattening, dialogs, frame set-up/set-down, events and anything newer:
+// nothing to do.
+const velmora::EffectHandlers kEffectHandlers{.about = &About,
+                                              .globalSetup = &GlobalSetup,
+                                              .paramsSetup = &ParamsSetup,
+                                              .sequenceSetup = &SequenceSetup,
+                                              .sequenceResetup = &SequenceResetup,
+                                              .sequenceSetdown = &SequenceSetdown,
+                                              .render = &Render,
+                                              .userChangedParam = &ParamChange,
+                                              .updateParamsUI = &UpdateParamsUI,
+                                              .queryDynamicFlags = &QueryDynamicFlags};

@@ -3,7 +3,7 @@
 
 #include "AE_Effect.h"
 #include "AE_GeneralPlug.h"
-#include "Export.h"
+#include "EffectEntry.h"
 
 #include <string>
 
@@ -33,14 +33,14 @@ enum MaskVelmoraParam {
 
 constexpr int MV_MAX_VERTICES = 100;
 constexpr int MV_NUM_PAR = 304; // numPar after ParamsSetup: the end of ParamChange's loops from 2
-inline constexpr int InTangentIndex(int n) {
-    return 3 * n - 1;
-}
 inline constexpr int PointIndex(int n) {
     return 3 * n;
 }
+inline constexpr int InTangentIndex(int n) {
+    return PointIndex(n) - 1;
+}
 inline constexpr int OutTangentIndex(int n) {
-    return 3 * n + 1;
+    return PointIndex(n) + 1;
 }
 
 // The name the host and the companion know the effect by; also its AEGP registration name.
@@ -68,22 +68,10 @@ extern float WADur;
 extern std::string infoString;
 
 // ---- handlers, reached through EntryPointFunc ----
-PF_Err About(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[], PF_LayerDef* output);
-PF_Err GlobalSetup(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[],
-                   PF_LayerDef* output);
-PF_Err ParamsSetup(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[]);
-PF_Err SequenceSetup(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[],
-                     PF_LayerDef* output);
-PF_Err SequenceResetup(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[],
-                       PF_LayerDef* output);
-PF_Err SequenceSetdown(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[],
-                       PF_LayerDef* output);
-PF_Err Render(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[], PF_LayerDef* output);
-PF_Err ParamChange(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[],
-                   PF_UserChangedParamExtra* extra);
-PF_Err UpdateParamsUI(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[]);
-PF_Err QueryDynamicFlags(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[],
-                         void* extra);
+velmora::EffectHandler About, GlobalSetup, SequenceSetup, SequenceResetup, SequenceSetdown, Render;
+velmora::ParamsHandler ParamsSetup, UpdateParamsUI;
+velmora::ParamChangeHandler ParamChange;
+velmora::QueryHandler QueryDynamicFlags;
 
 // ---- actions of the parameter-change handler ----
 // Writes the point parameters into the chosen mask: forced, once at the current time; else as
@@ -98,7 +86,3 @@ PF_Err FreeTransform(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* para
 // host's user interface, leaving one key at the current time; at most once between renders.
 PF_Err DeleteKeys(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[], A_long maskIndex,
                   AEGP_CompH comp, A_long layerIndex);
-
-extern "C" VELMORA_EXPORT PF_Err EntryPointFunc(PF_Cmd cmd, PF_InData* in_data,
-                                                PF_OutData* out_data, PF_ParamDef* params[],
-                                                PF_LayerDef* output, void* extra);

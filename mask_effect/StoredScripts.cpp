@@ -1,6 +1,6 @@
 #include "StoredScripts.h"
 
-#include <cstddef>
+#include "ScriptLiteral.h"
 
 namespace {
 
@@ -99,40 +99,7 @@ constexpr const char* kPointsToMask = R"js((function () {
 
 std::string EvalWrapped(const std::string& body) {
     std::string out = "eval('";
-    for (std::size_t i = 0; i < body.size(); ++i) {
-        const char c = body[i];
-        // U+2028 and U+2029 end a line, so a literal cannot hold them as they are.
-        if (c == '\xE2' && body.compare(i + 1, 2, "\x80\xA8") == 0) {
-            out += "\\u2028";
-            i += 2;
-            continue;
-        }
-        if (c == '\xE2' && body.compare(i + 1, 2, "\x80\xA9") == 0) {
-            out += "\\u2029";
-            i += 2;
-            continue;
-        }
-        switch (c) {
-        case '\0':
-            out += "\\x00";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\'':
-            out += "\\'";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        default:
-            out += c;
-            break;
-        }
-    }
+    velmora::AppendLiteralText(out, body, '\'');
     out += "');";
     return out;
 }

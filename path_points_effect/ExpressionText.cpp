@@ -1,6 +1,7 @@
 #include "ExpressionText.h"
 
 #include "NumConvert.h"
+#include "ScriptLiteral.h"
 
 namespace {
 
@@ -52,33 +53,7 @@ void AppendTwinT(std::string& out, const std::string& q) {
 std::string EscapedName(std::string_view name) {
     std::string out;
     out.reserve(name.size());
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        const char c = name[i];
-        switch (c) {
-        case '\\':
-            out += "\\\\";
-            break;
-        case '"':
-            out += "\\\"";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        default:
-            // U+2028 and U+2029 end a line too, so a string literal cannot hold them raw.
-            if (c == '\xE2' && i + 2 < name.size() && name[i + 1] == '\x80' &&
-                (name[i + 2] == '\xA8' || name[i + 2] == '\xA9')) {
-                out += name[i + 2] == '\xA8' ? "\\u2028" : "\\u2029";
-                i += 2;
-            } else {
-                out += c;
-            }
-            break;
-        }
-    }
+    velmora::AppendLiteralText(out, name, '"');
     return out;
 }
 

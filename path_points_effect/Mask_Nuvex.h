@@ -3,7 +3,7 @@
 
 #include "AE_Effect.h"
 #include "AE_GeneralPlug.h"
-#include "Export.h"
+#include "EffectEntry.h"
 
 #include <string>
 
@@ -22,7 +22,6 @@ enum MaskNuvexParam {
     MN_NUM_PARAMS = 605
 };
 
-constexpr int MN_MAX_POINTS = 100;
 inline constexpr int GroupPointIndex(int g) {
     return 4 * g - 2;
 }
@@ -41,6 +40,7 @@ inline constexpr int HiddenPointIndex(int k) {
 inline constexpr int HiddenAngleIndex(int k) {
     return 403 + 2 * k;
 }
+constexpr int MN_MAX_POINTS = 100;
 
 // The name saved projects know the effect by (its PiPL repeats it).
 inline constexpr const char* kMatchName = "VYN Mask_Nuvex";
@@ -63,19 +63,11 @@ extern A_long numSeg;
 extern std::string maskEffectName;
 
 // ---- handlers, reached through EntryPointFunc ----
-PF_Err About(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[], PF_LayerDef* output);
-PF_Err GlobalSetup(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[],
-                   PF_LayerDef* output);
-PF_Err ParamsSetup(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[]);
-PF_Err Render(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[], PF_LayerDef* output);
-PF_Err ParamChange(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[],
-                   PF_UserChangedParamExtra* extra);
+velmora::EffectHandler About, GlobalSetup, Render;
+velmora::ParamsHandler ParamsSetup;
+velmora::ParamChangeHandler ParamChange;
 
 // Writes the path-following expressions of the groups in use (from numSeg and maskEffectName),
 // shows those groups and hides the others; nothing while no mask is chosen. The first host
 // error, or none.
 PF_Err ApplyExpressions(PF_InData* in_data, PF_ParamDef* params[]);
-
-extern "C" VELMORA_EXPORT PF_Err EntryPointFunc(PF_Cmd cmd, PF_InData* in_data,
-                                                PF_OutData* out_data, PF_ParamDef* params[],
-                                                PF_LayerDef* output, void* extra);

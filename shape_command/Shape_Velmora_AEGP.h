@@ -4,7 +4,7 @@
 #pragma once
 
 #include "AE_GeneralPlug.h"
-#include "Export.h"
+#include "GeneralPluginEntry.h"
 
 // ---- module values: written by EntryPointFunc before any hook can run, read-only after ----
 extern AEGP_PluginID plugID;
@@ -20,7 +20,3 @@ A_Err ShapeCommandHook(AEGP_GlobalRefcon plugin_refconP, AEGP_CommandRefcon refc
                        A_Boolean already_handledB, A_Boolean* handledPB);
 A_Err UpdateMenuHook(AEGP_GlobalRefcon plugin_refconP, AEGP_UpdateMenuRefcon refconP,
                      AEGP_WindowType active_window);
-
-extern "C" VELMORA_EXPORT A_Err EntryPointFunc(SPBasicSuite* pica_basicP, A_long major_versionL,
-                                               A_long minor_versionL, AEGP_PluginID aegp_plugin_id,
-                                               AEGP_GlobalRefcon* global_refconP);

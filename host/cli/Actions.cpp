@@ -5,6 +5,7 @@
 // to "Auto" after each slice of the keyframe bake, until it has reached the work area's end.
 #include "Commands.h"
 #include "HostChecks.h"
+#include "SampleCommand.h"
 
 #include "host/Host.h"
 
@@ -26,11 +27,6 @@ constexpr const char* kUsage =
     "  --move      after the action, the Point null of the vertex is moved by dx, dy (default 2 "
     "40 20)";
 
-constexpr int kMaskPath = 1;
-constexpr int kPathMode = 303;
-constexpr int kScripts = 305;
-constexpr int kBaker = 310;
-
 host::Value OneD(double v) {
     host::Value value;
     value.one_d = v;
@@ -45,14 +41,6 @@ std::string Vector(const host::Value& v, bool z) {
     }
     out << ')';
     return out.str();
-}
-
-void PrintShape(const std::string& what, const host::MaskShape& shape) {
-    std::cout << "  " << what << ":";
-    for (const PF_PathVertex& v : shape.vertices) {
-        std::cout << " (" << v.x << ", " << v.y << ")";
-    }
-    std::cout << '\n';
 }
 
 void PrintLayers(const host::Comp& comp) {
@@ -109,42 +97,29 @@ int RunActions(const std::vector<std::string>& args) {
     }
 
     host::Host host;
-    host::Project& project = host.project();
-    host::Comp& comp = project.addComp("Comp 1", 640, 360, 25.0, host::Time{250, 25});
-    comp.work_duration = host::Time{25, 25};
-    project.active = comp.item;
-    host::Layer& layer = project.addLayer(comp, "Solid 1");
-    host::Mask& mask = project.addMask(
-        layer, "Mask 1", host::Polygon({{200, 100}, {440, 100}, {440, 260}, {200, 260}}));
-    host.testPlatform().manual_clock = true;
-    host.testPlatform().step_ms = 12.0;
-
-    host::EffectModule& effect = host.loadEffect(module, "VYN Mask_Velmora", "Mask Velmora");
-    if (effect.global_setup_err != PF_Err_NONE || effect.params_setup_err != PF_Err_NONE) {
-        std::cerr << "aehost: the effect's set-up failed\n";
+    const std::optional<MaskVelmoraSample> sample =
+        BuildMaskVelmoraSample(host, module, host::Time{0, 25}, host::Time{25, 25}, 12.0);
+    if (!sample) {
         return 1;
     }
-    host::EffectInstance& fx = host.applyEffect(layer, effect);
+    auto [comp, layer, mask, fx] = *sample;
     std::cout << "Comp 1: 640x360, 25 fps; Solid 1 with Mask 1 (a rectangle) and " << fx.name
               << "\n\n";
 
     std::cout << "1. \"Mask Path\" set to Mask 1 (the question answered No)"
               << (tangents ? ", \"Path mode : \" to \"Vertices & Tangents\"" : "") << '\n';
-    host.records().confirm_answers.push_back(false);
-    host::Value choice;
-    choice.mask_id = mask.id;
-    PF_Err err = host.userChangeParam(fx, kMaskPath, choice);
+    PF_Err err = ChooseMask(host, fx, mask);
     if (tangents && err == PF_Err_NONE) {
-        err = host.userChangeParam(fx, kPathMode, OneD(2));
+        err = host.userChangeParam(fx, kPathModeParam, OneD(2));
     }
 
     const std::size_t steps = host.records().undo_steps.size();
     std::cout << "\n2. \"Scripts & Expressions\" set to " << action << '\n';
     if (err == PF_Err_NONE) {
-        err = host.userChangeParam(fx, kScripts, OneD(action));
+        err = host.userChangeParam(fx, kScriptsParam, OneD(action));
     }
     std::cout << "  error " << err << "; \"Scripts & Expressions\" back to "
-              << fx.params[kScripts].stream.value.one_d << "; undo groups:";
+              << fx.params[kScriptsParam].stream.value.one_d << "; undo groups:";
     for (std::size_t i = steps; i < host.records().undo_steps.size(); ++i) {
         const std::string& name = host.records().undo_steps[i].name;
         if (!name.empty()) {
@@ -177,8 +152,8 @@ int RunActions(const std::vector<std::string>& args) {
         (void)host.render(fx, {}, &err);
         std::cout << "  rendered: error " << err << '\n';
         for (int slice = 0; slice < 100 && err == PF_Err_NONE; ++slice) {
-            err = host.userChangeParam(fx, kBaker, OneD(1));
-            if (fx.params[kBaker].stream.value.one_d != 2) {
+            err = host.userChangeParam(fx, kBakerParam, OneD(1));
+            if (fx.params[kBakerParam].stream.value.one_d != 2) {
                 break;
             }
         }

@@ -6,6 +6,7 @@
 // per reading, so the slices come out the same on every run.
 #include "Commands.h"
 #include "HostChecks.h"
+#include "SampleCommand.h"
 
 #include "host/Host.h"
 
@@ -19,14 +20,7 @@
 namespace {
 
 constexpr const char* kUsage = "usage: aehost bake <Mask_Velmora module>";
-constexpr int kMaskPath = 1;
-constexpr int kBaker = 310;
-constexpr int kInterval = 311;
 constexpr double kClockStepMs = 12.0;
-
-int PointIndex(int n) {
-    return 3 * n;
-}
 
 // bakeCursor: the last float of the record in either flavour's layout.
 float BakeCursor(host::Host& host, const host::EffectInstance& fx) {
@@ -42,20 +36,6 @@ float BakeCursor(host::Host& host, const host::EffectInstance& fx) {
 
 double ValueOf(const host::EffectInstance& fx, int index) {
     return fx.params[static_cast<std::size_t>(index)].stream.value.one_d;
-}
-
-std::string Seconds(const host::Time& t) {
-    std::ostringstream out;
-    out << std::fixed << std::setprecision(2) << t.seconds() << " s";
-    return out.str();
-}
-
-void PrintShape(const std::string& what, const host::MaskShape& shape) {
-    std::cout << "  " << what << ":";
-    for (const PF_PathVertex& v : shape.vertices) {
-        std::cout << " (" << v.x << ", " << v.y << ")";
-    }
-    std::cout << '\n';
 }
 
 std::string LastProgress(const host::Records& records) {
@@ -76,41 +56,23 @@ int RunBake(const std::vector<std::string>& args) {
     }
 
     host::Host host;
-    host::Project& project = host.project();
-    host::Comp& comp = project.addComp("Comp 1", 640, 360, 25.0, host::Time{250, 25});
-    comp.work_start = host::Time{25, 25};
-    comp.work_duration = host::Time{50, 25};
-    project.active = comp.item;
-    host::Layer& layer = project.addLayer(comp, "Solid 1");
-    host::MaskShape square;
-    for (const auto& [x, y] :
-         {std::pair{200.0, 100.0}, {440.0, 100.0}, {440.0, 260.0}, {200.0, 260.0}}) {
-        square.vertices.push_back(PF_PathVertex{x, y, 0, 0, 0, 0});
-    }
-    host::Mask& mask = project.addMask(layer, "Mask 1", square);
-    host.testPlatform().manual_clock = true;
-    host.testPlatform().step_ms = kClockStepMs;
-
-    host::EffectModule& module = host.loadEffect(args[0], "VYN Mask_Velmora", "Mask Velmora");
-    if (module.global_setup_err != PF_Err_NONE || module.params_setup_err != PF_Err_NONE) {
-        std::cerr << "aehost: the effect's set-up failed\n";
+    const std::optional<MaskVelmoraSample> sample =
+        BuildMaskVelmoraSample(host, args[0], host::Time{25, 25}, host::Time{50, 25}, kClockStepMs);
+    if (!sample) {
         return 1;
     }
-    host::EffectInstance& fx = host.applyEffect(layer, module);
+    auto [comp, layer, mask, fx] = *sample;
     std::cout << "Comp 1: 640x360, 25 fps, work area " << Seconds(comp.work_start) << " + "
               << Seconds(comp.work_duration) << "; Solid 1 with Mask 1 (a rectangle) and "
               << fx.name << "\n\n";
 
     std::cout << "1. \"Mask Path\" set to Mask 1 (the question answered No)\n";
-    host.records().confirm_answers.push_back(false);
-    host::Value choice;
-    choice.mask_id = mask.id;
-    PF_Err err = host.userChangeParam(fx, kMaskPath, choice);
+    PF_Err err = ChooseMask(host, fx, mask);
     for (const host::Dialog& d : host.records().dialogs) {
         std::cout << "  " << d.kind << ": \"" << d.text << "\" -> " << (d.answer ? "yes" : "no")
                   << '\n';
     }
-    const host::Value point2 = fx.params[PointIndex(2)].stream.value;
+    const host::Value point2 = fx.params[PointParam(2)].stream.value;
     std::cout << "  Point 2 now (" << point2.x << ", " << point2.y << "); error " << err << "\n\n";
 
     comp.current_time = host::Time{35, 25};
@@ -120,21 +82,21 @@ int RunBake(const std::vector<std::string>& args) {
     host::Value moved = point2;
     moved.x += 40;
     moved.y += 20;
-    err = host.userChangeParam(fx, PointIndex(2), moved);
+    err = host.userChangeParam(fx, PointParam(2), moved);
     PrintShape("mask after ", mask.outline.valueAt(comp.current_time).shape);
     std::cout << "  mask path keys: " << mask.outline.keys.size() << "; \"Baker\" "
-              << ValueOf(fx, kBaker) << ", bakeCursor " << BakeCursor(host, fx) << "; error " << err
-              << "\n\n";
+              << ValueOf(fx, kBakerParam) << ", bakeCursor " << BakeCursor(host, fx) << "; error "
+              << err << "\n\n";
 
     std::cout << "3. \"Baker\" set to \"Auto\": the keyframe bake across the work area. No "
                  "companion is loaded, so\n   this program sets \"Baker\" back to \"Auto\" "
                  "after each slice, as Velmora_AEGP's idle pass would.\n   Slices last "
-              << 100.0 * ValueOf(fx, kInterval) << " ms on the host's test clock, which moves "
+              << 100.0 * ValueOf(fx, kIntervalParam) << " ms on the host's test clock, which moves "
               << kClockStepMs << " ms per reading.\n";
     int slice = 0;
     do {
         ++slice;
-        err = host.userChangeParam(fx, kBaker, [] {
+        err = host.userChangeParam(fx, kBakerParam, [] {
             host::Value v;
             v.one_d = 1;
             return v;
@@ -142,9 +104,9 @@ int RunBake(const std::vector<std::string>& args) {
         std::cout << "  slice " << std::setw(2) << slice << ": " << std::setw(2)
                   << mask.outline.keys.size() << " keys, last \"" << LastProgress(host.records())
                   << "\", bakeCursor " << BakeCursor(host, fx) << ", \"Baker\" "
-                  << ValueOf(fx, kBaker) << (err != PF_Err_NONE ? ", error " : "")
+                  << ValueOf(fx, kBakerParam) << (err != PF_Err_NONE ? ", error " : "")
                   << (err != PF_Err_NONE ? std::to_string(err) : "") << '\n';
-    } while (ValueOf(fx, kBaker) == 2 && err == PF_Err_NONE && slice < 100);
+    } while (ValueOf(fx, kBakerParam) == 2 && err == PF_Err_NONE && slice < 100);
 
     const auto& keys = mask.outline.keys;
     if (!keys.empty()) {

@@ -9,15 +9,14 @@
 #include "Commands.h"
 #include "HostChecks.h"
 #include "Resources.h"
+#include "SampleCommand.h"
 #include "SampleLayer.h"
 
 #include "AEGP_MVSuite.h"
 #include "host/Host.h"
-#include "host/Pipl.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <exception>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -52,10 +51,7 @@ constexpr const char* kUsage =
     "                         --demo               the update loop: --time 35 --param 1 1\n"
     "                                              --render --move 2 280 60 --render (needs\n"
     "                                              --effect; the clock steps 12 ms unless set)";
-constexpr int kMaskPathParam = 1;
-constexpr int kShow2DParam = 306;
 constexpr int kShowAlways = 2;
-constexpr int kBakerParam = 310;
 constexpr int kDefaultMaxIdle = 100;
 constexpr double kDemoClockStepMs = 12.0;
 constexpr const char* kProgressLine = "Mask Velmora processing";
@@ -70,7 +66,7 @@ struct Action {
 struct Options {
     std::string companion;
     std::string effect;
-    fs::path pipl;
+    fs::path pipl = ResourcePath("Mask_Velmora.pipl");
     bool confirm = false;
     int maxIdle = kDefaultMaxIdle;
     std::optional<double> clockStepMs;
@@ -112,12 +108,6 @@ std::string NumberAfter(const std::string& text, const std::string& marker) {
     return text.substr(from, end - from);
 }
 
-std::string Seconds(const host::Time& t) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f s", t.seconds());
-    return text;
-}
-
 class Loop {
 public:
     explicit Loop(const Options& options) : options_(options) {}
@@ -150,23 +140,11 @@ private:
                                               host_.records().executed_scripts.size()});
             }
         };
-        const fs::path piplPath = ResourcePath("Velmora_AEGP.pipl");
-        std::string name = fs::path(options_.companion).stem().string();
-        if (fs::exists(piplPath)) {
-            name = host::readPipl(piplPath.string()).text("Name");
-        }
-        host::GeneralPlugins::Plugin& plugin = host_.general().load(options_.companion);
-        std::cout << "general plug-in " << name << ": " << options_.companion << " (id "
-                  << plugin.id << ", entry error " << plugin.entry_err << ")\n";
-        printReports(0);
+        LoadGeneralPlugin(host_, options_.companion, "Velmora_AEGP.pipl");
+        PrintReports(host_.records(), 0);
 
         if (!options_.effect.empty()) {
-            const host::Pipl pipl = host::readPipl(options_.pipl.string());
-            effect_ = &host_.loadEffect(options_.effect, pipl.text("AE_Effect_Match_Name"),
-                                        pipl.text("Name"));
-            std::cout << "effect " << effect_->match_name << ": " << options_.effect
-                      << " (global set-up error " << effect_->global_setup_err
-                      << ", parameter set-up error " << effect_->params_setup_err << ")\n";
+            effect_ = &LoadEffect(host_, options_.effect, options_.pipl);
         }
         for (const auto& item : host_.general().menu(AEGP_Menu_LAYER)) {
             std::cout << "Layer menu: \"" << item.name << "\" (command " << item.command
@@ -182,21 +160,14 @@ private:
 
     void buildProject() {
         host::Project& project = host_.project();
-        comp_ = &project.addComp("Comp 1", 320, 180, 25.0, host::Time{250, 25});
-        comp_->work_start = host::Time{25, 25};
-        comp_->work_duration = host::Time{50, 25};
+        comp_ = &AddSampleComp(project, 320, 180, host::Time{25, 25}, host::Time{50, 25});
         host::Layer& layer = project.addLayer(*comp_, "Solid 1");
-        host::MaskShape square;
-        for (const auto& [x, y] :
-             {std::pair{80.0, 40.0}, {240.0, 40.0}, {240.0, 140.0}, {80.0, 140.0}}) {
-            square.vertices.push_back(PF_PathVertex{x, y, 0, 0, 0, 0});
-        }
-        mask_ = &project.addMask(layer, "Mask 1", square);
+        mask_ = &project.addMask(layer, "Mask 1",
+                                 host::Polygon({{80, 40}, {240, 40}, {240, 140}, {80, 140}}));
         if (!options_.framesDir.empty()) {
             FillPattern(layer.source);
             fs::create_directories(options_.framesDir);
         }
-        project.active = comp_->item;
         if (effect_ != nullptr && effect_->params_setup_err == PF_Err_NONE) {
             instance_ = &host_.applyEffect(layer, *effect_);
             // Saved with "Show 2D mask :" at "Always", so that every written frame shows the
@@ -394,16 +365,9 @@ private:
                now.bakers != m.bakers;
     }
 
-    void printReports(std::size_t from) {
-        const auto& reports = host_.records().reports;
-        for (std::size_t i = from; i < reports.size(); ++i) {
-            std::cout << "  report: \"" << reports[i] << "\"\n";
-        }
-    }
-
     void printSince(const Marks& m) {
         const host::Records& r = host_.records();
-        printReports(m.reports);
+        PrintReports(r, m.reports);
         for (std::size_t i = m.dialogs; i < r.dialogs.size(); ++i) {
             const host::Dialog& d = r.dialogs[i];
             std::cout << "  " << d.kind << " dialog:\n";
@@ -420,21 +384,7 @@ private:
         for (std::size_t i = m.messages; i < r.messages.size(); ++i) {
             std::cout << "  message: \"" << r.messages[i] << "\"\n";
         }
-        // Runs of equal steps on one line: "name" x count.
-        for (std::size_t i = m.undo; i < r.undo_steps.size();) {
-            std::size_t j = i;
-            while (j < r.undo_steps.size() && r.undo_steps[j].name == r.undo_steps[i].name &&
-                   r.undo_steps[j].depth == r.undo_steps[i].depth) {
-                ++j;
-            }
-            std::cout << "  undo step: \"" << r.undo_steps[i].name << "\""
-                      << (r.undo_steps[i].depth > 0 ? " (nested)" : "");
-            if (j - i > 1) {
-                std::cout << " x" << j - i;
-            }
-            std::cout << '\n';
-            i = j;
-        }
+        PrintUndoSteps(r, m.undo);
         const auto& errors = host_.general().hookErrors();
         for (std::size_t i = m.hookErrors; i < errors.size(); ++i) {
             std::cout << "  hook error: " << errors[i].hook << " returned " << errors[i].err
@@ -689,13 +639,7 @@ bool ParseNumber(const std::string& text, double* out) {
 bool Parse(const std::vector<std::string>& args, Options& o) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        auto next = [&](std::string* out) {
-            if (i + 1 >= args.size()) {
-                return false;
-            }
-            *out = args[++i];
-            return true;
-        };
+        auto next = [&](std::string* out) { return NextArg(args, i, out); };
         std::string text;
         double number = 0;
         double value = 0;
@@ -779,18 +723,6 @@ bool Parse(const std::vector<std::string>& args, Options& o) {
 
 int RunLoop(const std::vector<std::string>& args) {
     Options options;
-    if (!Parse(args, options)) {
-        std::cerr << kUsage << '\n';
-        return 2;
-    }
-    if (options.pipl.empty()) {
-        options.pipl = ResourcePath("Mask_Velmora.pipl");
-    }
-    try {
-        Loop loop(options);
-        return loop.run();
-    } catch (const std::exception& e) {
-        std::cerr << "aehost loop: " << e.what() << '\n';
-        return 2;
-    }
+    return RunSampleCommand("loop", kUsage, Parse(args, options),
+                            [&] { return Loop(options).run(); });
 }

@@ -6,12 +6,11 @@
 #include "Commands.h"
 #include "HostChecks.h"
 #include "Resources.h"
+#include "SampleCommand.h"
 
 #include "host/Host.h"
-#include "host/Pipl.h"
 
 #include <cstdio>
-#include <exception>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -33,7 +32,7 @@ constexpr const char* kUsage =
 struct Options {
     std::vector<std::string> plugins;
     std::string effect;
-    fs::path pipl;
+    fs::path pipl = ResourcePath("Mask_Velmora.pipl");
     std::string choose;
 };
 
@@ -41,12 +40,6 @@ const char* MenuName(int menu) {
     static const char* const names[] = {"None",        "Apple", "File",   "Edit",
                                         "Composition", "Layer", "Effect", "Window"};
     return menu >= 0 && menu < static_cast<int>(std::size(names)) ? names[menu] : "?";
-}
-
-std::string Seconds(const host::Time& t) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f s", t.seconds());
-    return text;
 }
 
 std::string Number(double v) {
@@ -76,32 +69,17 @@ public:
 private:
     void buildProject() {
         host::Project& project = host_.project();
-        comp_ = &project.addComp("Comp 1", 320, 180, 25.0, host::Time{250, 25});
-        comp_->work_start = host::Time{25, 25};
-        comp_->work_duration = host::Time{50, 25};
+        comp_ = &AddSampleComp(project, 320, 180, host::Time{25, 25}, host::Time{50, 25});
         project.addLayer(*comp_, "Background");
-        project.active = comp_->item;
     }
 
     void loadPlugins() {
         for (const std::string& path : options_.plugins) {
-            std::string name = fs::path(path).stem().string();
-            const fs::path pipl = ResourcePath((name + ".pipl").c_str());
-            if (fs::exists(pipl)) {
-                name = host::readPipl(pipl.string()).text("Name");
-            }
-            const host::GeneralPlugins::Plugin& plugin = host_.general().load(path);
-            std::cout << "general plug-in " << name << ": " << path << " (id " << plugin.id
-                      << ", entry error " << plugin.entry_err << ")\n";
+            LoadGeneralPlugin(host_, path, fs::path(path).stem().string() + ".pipl");
         }
-        printReports(0);
+        PrintReports(host_.records(), 0);
         if (!options_.effect.empty()) {
-            const host::Pipl pipl = host::readPipl(options_.pipl.string());
-            const host::EffectModule& effect = host_.loadEffect(
-                options_.effect, pipl.text("AE_Effect_Match_Name"), pipl.text("Name"));
-            std::cout << "effect " << effect.match_name << ": " << options_.effect
-                      << " (global set-up error " << effect.global_setup_err
-                      << ", parameter set-up error " << effect.params_setup_err << ")\n";
+            LoadEffect(host_, options_.effect, options_.pipl);
         }
     }
 
@@ -140,7 +118,7 @@ private:
         std::cout << "chose \"" << options_.choose << "\" (" << MenuName(in) << " menu, command "
                   << command << "): error " << err << (handled ? ", handled" : ", not handled")
                   << '\n';
-        printReports(reports);
+        PrintReports(host_.records(), reports);
         const host::Records& r = host_.records();
         for (const host::Dialog& d : r.dialogs) {
             std::cout << "  " << d.kind << " dialog: \"" << d.text << '"';
@@ -168,13 +146,6 @@ private:
         }
         std::cout << "  scripts run: " << r.executed_scripts.size() << '\n';
         return err;
-    }
-
-    void printReports(std::size_t from) {
-        const auto& reports = host_.records().reports;
-        for (std::size_t i = from; i < reports.size(); ++i) {
-            std::cout << "  report: \"" << reports[i] << "\"\n";
-        }
     }
 
     void printProject() {
@@ -245,13 +216,7 @@ private:
 bool Parse(const std::vector<std::string>& args, Options& o) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        auto next = [&](std::string* out) {
-            if (i + 1 >= args.size()) {
-                return false;
-            }
-            *out = args[++i];
-            return true;
-        };
+        auto next = [&](std::string* out) { return NextArg(args, i, out); };
         std::string text;
         if (a == "--effect") {
             if (!next(&o.effect)) {
@@ -279,18 +244,6 @@ bool Parse(const std::vector<std::string>& args, Options& o) {
 
 int RunMenu(const std::vector<std::string>& args) {
     Options options;
-    if (!Parse(args, options)) {
-        std::cerr << kUsage << '\n';
-        return 2;
-    }
-    if (options.pipl.empty()) {
-        options.pipl = ResourcePath("Mask_Velmora.pipl");
-    }
-    try {
-        MenuRun run(options);
-        return run.run();
-    } catch (const std::exception& e) {
-        std::cerr << "aehost menu: " << e.what() << '\n';
-        return 2;
-    }
+    return RunSampleCommand("menu", kUsage, Parse(args, options),
+                            [&] { return MenuRun(options).run(); });
 }

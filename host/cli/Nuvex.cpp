@@ -6,6 +6,7 @@
 #include "Commands.h"
 #include "HostChecks.h"
 #include "Resources.h"
+#include "SampleCommand.h"
 #include "SampleLayer.h"
 
 #include "host/Host.h"
@@ -35,13 +36,7 @@ constexpr const char* kUsage =
     "  the controls it sized, shown and hid, and each Point and Angle after expressions at both\n"
     "  frames. --out draws the path at both frames with each point's cross and angle tick.";
 
-// Mask_Velmora's parameters that this command reads or sets.
-constexpr int kVelmoraMaskPath = 1;
-constexpr int kVelmoraShow2D = 306;
-int VelmoraPoint(int n) {
-    return 3 * n;
-}
-// Mask_Nuvex's.
+// Mask_Nuvex's parameters that this command reads or sets.
 constexpr int kMaskPath = 1;
 constexpr int kNumPoints = 402;
 int PointOf(int g) {
@@ -103,9 +98,9 @@ Path PathAt(host::EffectInstance& velmora, int vertices, int frame) {
         return Pt{v.x, v.y};
     };
     for (int k = 1; k <= vertices; ++k) {
-        path.in.push_back(at(VelmoraPoint(k) - 1));
-        path.point.push_back(at(VelmoraPoint(k)));
-        path.out.push_back(at(VelmoraPoint(k) + 1));
+        path.in.push_back(at(PointParam(k) - 1));
+        path.point.push_back(at(PointParam(k)));
+        path.out.push_back(at(PointParam(k) + 1));
     }
     return path;
 }
@@ -188,12 +183,12 @@ int Run(const Options& o) {
     host.records().confirm_answers.push_back(false);
     host::Value choice;
     choice.mask_id = mask.id;
-    PF_Err err = host.userChangeParam(velmora, kVelmoraMaskPath, choice);
-    velmora.params[kVelmoraShow2D].stream.value.one_d = 2;
+    PF_Err err = host.userChangeParam(velmora, kMaskPathParam, choice);
+    velmora.params[kShow2DParam].stream.value.one_d = 2;
     std::cout << "Mask_Velmora \"" << velmora.name << "\" chose \"" << mask.name << "\" ("
               << mask.outline.value.shape.vertices.size() << " vertices): error " << err << '\n';
     // Its Point 2 moves outwards over the frames: the path follows it.
-    host::Stream& point2 = velmora.params[static_cast<std::size_t>(VelmoraPoint(2))].stream;
+    host::Stream& point2 = velmora.params[static_cast<std::size_t>(PointParam(2))].stream;
     host::Value moved = point2.value;
     point2.setKey(host::Time{o.frameA, 25}, point2.value);
     moved.x += 60;

@@ -3,6 +3,7 @@
 // person can look at the outline the effect draws.
 #include "Commands.h"
 #include "Resources.h"
+#include "SampleCommand.h"
 #include "SampleLayer.h"
 
 #include "host/Host.h"
@@ -26,12 +27,6 @@ constexpr const char* kUsage =
     "                     [--show during|always|never] [--3d]\n"
     "  Renders a 320 x 240 layer with a six-vertex mask chosen in the effect; --move puts\n"
     "  point n (1-based) of the mask at x, y (layer pixels) before the frame is rendered.";
-
-// Indices and values of the effect's parameters that this command sets.
-constexpr int kMaskPath = 1;
-constexpr int kPathMode = 303;
-constexpr int kShow2D = 306;
-constexpr int kDimension = 312;
 
 struct Options {
     std::string module;
@@ -94,7 +89,7 @@ int Render(const Options& o) {
     host::EffectInstance& fx = host.applyEffect(layer, module);
     // The mask is chosen and its vertices written into the points through the streams, as
     // choosing a mask leaves them; z 0 puts them on the layer in 3D as well.
-    fx.params[kMaskPath].stream.value.mask_id = mask.id;
+    fx.params[kMaskPathParam].stream.value.mask_id = mask.id;
     const std::vector<PF_PathVertex>& vertices = mask.outline.value.shape.vertices;
     for (std::size_t k = 0; k < vertices.size(); ++k) {
         const PF_PathVertex& v = vertices[k];
@@ -103,9 +98,9 @@ int Render(const Options& o) {
         SetPoint(fx, point, v.x, v.y, 0);
         SetPoint(fx, point + 1, v.x + v.tan_out_x, v.y + v.tan_out_y, 0);
     }
-    fx.params[kPathMode].stream.value.one_d = o.verticesOnly ? 1 : 2;
-    fx.params[kShow2D].stream.value.one_d = o.show;
-    fx.params[kDimension].stream.value.one_d = o.threeD ? 2 : 1;
+    fx.params[kPathModeParam].stream.value.one_d = o.verticesOnly ? 1 : 2;
+    fx.params[kShow2DParam].stream.value.one_d = o.show;
+    fx.params[kDimensionParam].stream.value.one_d = o.threeD ? 2 : 1;
     if (o.threeD) {
         host.sendCommand(module, &fx, PF_Cmd_QUERY_DYNAMIC_FLAGS);
     }

@@ -52,17 +52,17 @@ void PrintProject(const host::Project& project) {
 int RunScript(const std::vector<std::string>& args) {
     std::string path;
     bool answer = false;
+    bool parsed = true;
     for (const std::string& arg : args) {
         if (arg == "--yes" || arg == "--no") {
             answer = arg == "--yes";
         } else if (path.empty() && !arg.starts_with("--")) {
             path = arg;
         } else {
-            std::cerr << kUsage << '\n';
-            return 2;
+            parsed = false;
         }
     }
-    if (path.empty()) {
+    if (!parsed || path.empty()) {
         std::cerr << kUsage << '\n';
         return 2;
     }

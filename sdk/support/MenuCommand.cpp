@@ -1,8 +1,31 @@
 #include "MenuCommand.h"
 
-#include "ErrorChain.h"
-
 namespace velmora {
+
+A_Err RegisterLayerMenuPlugin(const LayerMenuPlugin& plugin, SPBasicSuite* basic,
+                              AEGP_PluginID id) noexcept {
+    *plugin.pluginP = id;
+    *plugin.basicP = basic;
+    return Firewall([&]() -> A_Err {
+        ErrorChain err;
+        AEGP_SuiteHandler suites(basic);
+        err([&] {
+            return InstallLayerMenuCommand(suites, id, plugin.menuName, plugin.commandHook,
+                                           plugin.menuHook, plugin.commandP);
+        });
+        if (err.ok() && plugin.more != nullptr) {
+            try {
+                plugin.more(suites, err);
+            } catch (A_Err thrown) {
+                err.keep(thrown);
+            }
+        }
+        if (!err.ok()) {
+            ReportInfoQuietly(suites, id, plugin.registerFailed);
+        }
+        return err.error();
+    });
+}
 
 A_Err InstallLayerMenuCommand(const AEGP_SuiteHandler& suites, AEGP_PluginID plugin,
                               const char* name, AEGP_CommandHook commandHook,
@@ -37,13 +60,25 @@ A_Err NameAndEnableMenuCommand(const AEGP_SuiteHandler& suites, AEGP_PluginID pl
         err.keep(thrown);
     }
     if (!err.ok()) {
-        try {
-            (void)suites.UtilitySuite7()->AEGP_ReportInfo(plugin, "");
-        } catch (A_Err) {
-            // Nothing to report through; the error is returned all the same.
-        }
+        ReportInfoQuietly(suites, plugin, "");
     }
     return err.error();
+}
+
+A_Err UpdateLayerMenuCommand(SPBasicSuite* basic, AEGP_PluginID plugin, AEGP_Command command,
+                             const char* name) noexcept {
+    return Firewall([&]() -> A_Err {
+        AEGP_SuiteHandler suites(basic);
+        return NameAndEnableMenuCommand(suites, plugin, command, name);
+    });
+}
+
+void ReportInfoQuietly(const AEGP_SuiteHandler& suites, AEGP_PluginID plugin, const char* text) {
+    try {
+        (void)suites.UtilitySuite7()->AEGP_ReportInfo(plugin, text);
+    } catch (A_Err) {
+        // Nothing to report through; the error is returned all the same.
+    }
 }
 
 } // namespace velmora

@@ -4,6 +4,7 @@
 // manual (it stands still unless a case moves it).
 #pragma once
 
+#include "ParamLayouts.h"
 #include "host/Host.h"
 
 #include <gmock/gmock.h>
@@ -39,15 +40,7 @@ enum : int {
     kStoreMask = 315
 };
 // Vertex n, 1-based.
-inline int InTangent(int n) {
-    return 3 * n - 1;
-}
-inline int Point(int n) {
-    return 3 * n;
-}
-inline int OutTangent(int n) {
-    return 3 * n + 1;
-}
+using namespace test_support::velmora_layout;
 
 inline PF_PathVertex Vertex(double x, double y, double inX = 0, double inY = 0, double outX = 0,
                             double outY = 0) {

@@ -25,7 +25,7 @@ add_executable(bake_units_test
     ${CMAKE_CURRENT_LIST_DIR}/HostKeyframesTest.cpp
     ${CMAKE_SOURCE_DIR}/mask_effect/StoredScripts.cpp)
 target_include_directories(bake_units_test PRIVATE ${CMAKE_SOURCE_DIR}/mask_effect)
-target_link_libraries(bake_units_test PRIVATE host_core GTest::gtest_main project_warnings)
+target_link_libraries(bake_units_test PRIVATE host_core sdk_support GTest::gtest_main project_warnings)
 gtest_discover_tests(bake_units_test)
 
 # The command-line sample: a point edited at a frame, then the sliced keyframe bake.

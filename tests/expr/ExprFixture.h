@@ -1,10 +1,11 @@
-// A host with one composition ("Comp", 25 fps, 10 s, active) holding the layer "Solid" with
-// Mask_Velmora ("Mask Velmora", the real module) and the path probe ("Path Probe", with
-// Mask_Nuvex's parameter layout, PathProbe.cpp), and helpers to set values and expressions and
-// to read values after expressions the ways a plug-in or a script reads them.
+// SolidFixture's "Solid" with Mask_Velmora ("Mask Velmora", the real module) and the path probe
+// ("Path Probe", with Mask_Nuvex's parameter layout, PathProbe.cpp), and helpers to set values
+// and expressions and to read values after expressions the ways a plug-in or a script reads them.
 #pragma once
 
+#include "ParamLayouts.h"
 #include "ScopedSuite.h"
+#include "SolidFixture.h"
 #include "host/Host.h"
 
 #include "AE_EffectSuites.h"
@@ -17,59 +18,29 @@
 namespace expr_test {
 
 // Mask_Velmora's parameters for vertex k (1-based).
-inline int PointParam(int k) {
-    return 3 * k;
-}
-inline int InParam(int k) {
-    return 3 * k - 1;
-}
-inline int OutParam(int k) {
-    return 3 * k + 1;
-}
+inline constexpr auto& PointParam = test_support::velmora_layout::Point;
+inline constexpr auto& InParam = test_support::velmora_layout::InTangent;
+inline constexpr auto& OutParam = test_support::velmora_layout::OutTangent;
 
-// The path probe's parameters for group g (1-based).
-inline int ProbePoint(int g) {
-    return 4 * g - 2;
-}
-inline int ProbeAngle(int g) {
-    return 4 * g - 1;
-}
-inline int ProbePercent(int g) {
-    return 4 * g;
-}
-inline int ProbeSegment(int g) {
-    return 4 * g + 1;
-}
-inline int ProbeP(int g) {
-    return 402 + 2 * g;
-}
-inline int ProbeA(int g) {
-    return 403 + 2 * g;
-}
+// The path probe's parameters for group g (1-based): Mask_Nuvex's layout.
+inline constexpr auto& ProbePoint = test_support::nuvex_layout::PointOf;
+inline constexpr auto& ProbeAngle = test_support::nuvex_layout::AngleOf;
+inline constexpr auto& ProbePercent = test_support::nuvex_layout::PercentOf;
+inline constexpr auto& ProbeSegment = test_support::nuvex_layout::SegmentOf;
+inline constexpr auto& ProbeP = test_support::nuvex_layout::HiddenPointOf;
+inline constexpr auto& ProbeA = test_support::nuvex_layout::HiddenAngleOf;
 
 using Vec3 = std::array<double, 3>;
 
 template <typename Table> using Suite = test_support::Suite<Table>;
 
-class ExprFixture : public ::testing::Test {
+class ExprFixture : public test_support::SolidFixture {
 protected:
     ExprFixture()
-        : comp(host.project().addComp("Comp", 1920, 1080, 25.0, host::Time{250, 25})),
-          solid(host.project().addLayer(comp, "Solid")),
-          mask_fx(host.applyEffect(
+        : mask_fx(host.applyEffect(
               solid, host.loadEffect(MASK_VELMORA_PATH, "VYN Mask_Velmora", "Mask Velmora"))),
           probe(host.applyEffect(
-              solid, host.loadEffect(PATH_PROBE_PATH, "VYN Path Probe", "Path Probe"))) {
-        host.project().active = comp.item;
-    }
-
-    void TearDown() override {
-        std::string out;
-        for (const std::string& v : host.violations()) {
-            out += v + "\n";
-        }
-        EXPECT_TRUE(out.empty()) << out;
-    }
+              solid, host.loadEffect(PATH_PROBE_PATH, "VYN Path Probe", "Path Probe"))) {}
 
     static host::Stream& StreamOf(host::EffectInstance& fx, int index) {
         return fx.params[static_cast<std::size_t>(index)].stream;
@@ -115,9 +86,6 @@ protected:
         return err == A_Err_NONE ? std::string() : error.empty() ? "failed" : error;
     }
 
-    host::Host host;
-    host::Comp& comp;
-    host::Layer& solid;
     host::EffectInstance& mask_fx;
     host::EffectInstance& probe;
 };

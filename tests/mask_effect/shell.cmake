@@ -2,11 +2,9 @@
 # flavours of the module, and the shared numConvert. Included by tests/CMakeLists.txt.
 add_executable(mask_effect_shell_test
     ${CMAKE_CURRENT_LIST_DIR}/ShellTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/NumConvertTest.cpp
-    # numConvert is a shared source file, compiled into each module that uses it.
-    ${CMAKE_SOURCE_DIR}/mask_effect/NumConvert.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/NumConvertTest.cpp)
 target_include_directories(mask_effect_shell_test PRIVATE ${CMAKE_SOURCE_DIR}/mask_effect)
-target_link_libraries(mask_effect_shell_test PRIVATE host_core GTest::gmock GTest::gtest_main
+target_link_libraries(mask_effect_shell_test PRIVATE host_core sdk_support GTest::gmock GTest::gtest_main
                                                      project_warnings)
 target_compile_definitions(mask_effect_shell_test PRIVATE
     MASK_VELMORA_WIN_PATH="$<TARGET_FILE:Mask_Velmora_win>"

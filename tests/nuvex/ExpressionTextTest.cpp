@@ -169,6 +169,7 @@ TEST(ExpressionText, NamesAreEscaped) {
         {"it's \t\x01", "it's \t\x01"},
         {"\xE2\x80\xA8\xE2\x80\xA9", "\\u2028\\u2029"},
         {"\xE2\x80\xA7\xE2\x80", "\xE2\x80\xA7\xE2\x80"},
+        {std::string("a\0b'", 4), "a\\x00b'"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(EscapedName(c.name), c.escaped);

@@ -3,6 +3,7 @@
 // Mask_Nuvex to look it up.
 #pragma once
 
+#include "ParamLayouts.h"
 #include "host/Host.h"
 
 #include <gmock/gmock.h>
@@ -14,24 +15,7 @@
 namespace nuvex_test {
 
 enum : int { kMaskPath = 1, kNumPoints = 402, kHiddenGroup = 403, kGroupEnd = 604 };
-inline int PointOf(int g) {
-    return 4 * g - 2;
-}
-inline int AngleOf(int g) {
-    return 4 * g - 1;
-}
-inline int PercentOf(int g) {
-    return 4 * g;
-}
-inline int SegmentOf(int g) {
-    return 4 * g + 1;
-}
-inline int HiddenPointOf(int k) {
-    return 402 + 2 * k;
-}
-inline int HiddenAngleOf(int k) {
-    return 403 + 2 * k;
-}
+using namespace test_support::nuvex_layout;
 
 inline host::Value OneD(double v) {
     host::Value value;

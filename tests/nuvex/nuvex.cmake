@@ -7,11 +7,9 @@ add_executable(mask_nuvex_test
     ${CMAKE_CURRENT_LIST_DIR}/ExpressionTextTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EndToEndTest.cpp
     # The texts are composed by shared sources, compiled here as in the module.
-    ${CMAKE_SOURCE_DIR}/path_points_effect/ExpressionText.cpp
-    ${CMAKE_SOURCE_DIR}/mask_effect/NumConvert.cpp)
-target_include_directories(mask_nuvex_test PRIVATE
-    ${CMAKE_SOURCE_DIR}/path_points_effect ${CMAKE_SOURCE_DIR}/mask_effect)
-target_link_libraries(mask_nuvex_test PRIVATE host_core GTest::gmock GTest::gtest_main
+    ${CMAKE_SOURCE_DIR}/path_points_effect/ExpressionText.cpp)
+target_include_directories(mask_nuvex_test PRIVATE ${CMAKE_SOURCE_DIR}/path_points_effect)
+target_link_libraries(mask_nuvex_test PRIVATE host_core sdk_support GTest::gmock GTest::gtest_main
                                               project_warnings)
 target_compile_definitions(mask_nuvex_test PRIVATE
     MASK_NUVEX_PATH="$<TARGET_FILE:Mask_Nuvex>"

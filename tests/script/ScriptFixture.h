@@ -1,9 +1,9 @@
-// A host with one composition ("Comp", 25 fps, 10 s, active) holding "Solid" with three masks,
-// and helpers to run scripts, to put Mask_Velmora instances on layers and to see what the host
-// reported to them.
+// SolidFixture's "Solid" with three masks, and helpers to run scripts, to put Mask_Velmora
+// instances on layers and to see what the host reported to them.
 #pragma once
 
 #include "ScopedSuite.h"
+#include "SolidFixture.h"
 #include "host/Host.h"
 
 #include <gtest/gtest.h>
@@ -41,12 +41,9 @@ struct Report {
 
 template <typename Table> using Suite = test_support::Suite<Table>;
 
-class ScriptFixture : public ::testing::Test {
+class ScriptFixture : public test_support::SolidFixture {
 protected:
-    ScriptFixture()
-        : comp(host.project().addComp("Comp", 1920, 1080, 25.0, host::Time{250, 25})),
-          solid(host.project().addLayer(comp, "Solid")) {
-        host.project().active = comp.item;
+    ScriptFixture() {
         for (const char* name : {"Mask 1", "Mask 2", "Mask 3"}) {
             host.project().addMask(solid, name, Polygon({{0, 0}, {100, 0}, {100, 100}, {0, 100}}));
         }
@@ -67,20 +64,6 @@ protected:
             }
         };
         host.inspect_out_data = [this](PF_Cmd, const PF_OutData&) { --depth; };
-    }
-
-    void TearDown() override {
-        if (check_violations) {
-            EXPECT_TRUE(host.violations().empty()) << Violations();
-        }
-    }
-
-    std::string Violations() const {
-        std::string out;
-        for (const std::string& v : host.violations()) {
-            out += v + "\n";
-        }
-        return out;
     }
 
     Outcome Execute(const std::string& text) {
@@ -111,12 +94,8 @@ protected:
         return fx.params[static_cast<std::size_t>(index)].stream.value.one_d;
     }
 
-    host::Host host;
-    host::Comp& comp;
-    host::Layer& solid;
     std::vector<Report> reports;
-    bool check_violations = true; // a test that provokes a violation checks it itself
-    int depth = 0;                // effect commands in progress
+    int depth = 0; // effect commands in progress
     int max_depth = 0;
     // Runs inside the effect's call for each report (what the effect's handler would do).
     std::function<void(host::EffectInstance&, int index)> on_report;

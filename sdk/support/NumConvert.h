@@ -1,5 +1,4 @@
-// Decimal text of an integer, for composing scripts, expressions and parameter names. Shared
-// as a source file by Mask_Velmora, Velmora_AEGP and Mask_Nuvex (each compiles its own copy).
+// Decimal text of an integer, for composing scripts, expressions and parameter names.
 #pragma once
 
 #include "A.h"
