@@ -6,7 +6,8 @@
 // does before it hands them to the effect (each read runs the forwarding expression and the
 // path-following one behind it). Measured for the segment forms (each point on its own segment)
 // and for the whole-path forms (some 35,000 characters each), once compiled (the steady state),
-// and the parsing and compiling of every text in a fresh host.
+// and the parsing and compiling of every text in a fresh host; and the check of one new text of
+// each form, as setting it makes.
 #include "PathForms.h"
 #include "host/Host.h"
 
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <string>
 
 namespace {
 
@@ -122,6 +124,35 @@ void CompileWholePathForms(benchmark::State& state) {
     Compile(state, true);
 }
 
+// The check that setting one expression makes (parse, rewrite, compile) of a text not seen before:
+// a segment form and a whole-path form of one point, each iteration's text made new by a comment.
+void Check(benchmark::State& state, bool whole_path) {
+    path_forms::Forms forms;
+    forms.name = path_forms::Name("Mask Velmora");
+    forms.S = kVertices;
+    const std::string text = whole_path ? forms.WholePosition(4) : forms.SegmentPosition(1, 4);
+    host::Host host;
+    std::size_t n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::string fresh = text + "\n// " + std::to_string(++n);
+        state.ResumeTiming();
+        if (!host.expressions().check(fresh).empty()) {
+            state.SkipWithError("the text did not compile");
+            break;
+        }
+    }
+    state.counters["bytes"] = static_cast<double>(text.size());
+}
+void CheckSegmentText(benchmark::State& state) {
+    Check(state, false);
+}
+void CheckWholePathText(benchmark::State& state) {
+    Check(state, true);
+}
+
+BENCHMARK(CheckSegmentText)->Unit(benchmark::kMillisecond);
+BENCHMARK(CheckWholePathText)->Unit(benchmark::kMillisecond);
 BENCHMARK(SegmentForms)->Unit(benchmark::kMillisecond);
 BENCHMARK(WholePathForms)->Unit(benchmark::kMillisecond);
 BENCHMARK(CompileSegmentForms)->Unit(benchmark::kMillisecond)->Iterations(3);
