@@ -21,7 +21,7 @@ constexpr std::uint32_t kNone = UINT32_MAX;
 // The symbol of the runtime's ERROR nodes.
 constexpr TSSymbol kErrorSymbol = static_cast<TSSymbol>(-1);
 // Nesting that the rewrite follows at most (it recurses once per level); deeper texts are errors.
-constexpr int kMaxNesting = 2000;
+constexpr int kMaxNesting = 4000;
 
 // Names bound for the expression when it uses them, with their value.
 constexpr std::array<std::pair<std::string_view, std::string_view>, 34> kContext{{
