@@ -152,6 +152,12 @@ struct Grammar {
     bool isReference(TSSymbol s) const {
         return s == identifier || s == undefined || s == shorthand || s == shorthandPattern;
     }
+    // The nodes whose children the rewrite finds by their field.
+    bool readsFields(TSSymbol s) const {
+        return s == binary || s == unary || s == augmented || s == assignment || s == update ||
+               s == forIn || s == forStatement || s == functionDeclaration ||
+               s == generatorDeclaration;
+    }
     bool isSemicolonEnded(TSSymbol s) const {
         return std::find(semicolonEnded.begin(), semicolonEnded.end(), s) != semicolonEnded.end();
     }
@@ -170,7 +176,6 @@ struct Node {
     bool missing = false;
     std::uint32_t start = 0;
     std::uint32_t end = 0;
-    std::uint32_t row = 0;
     std::uint32_t first = kNone; // first child
     std::uint32_t next = kNone;  // next sibling
     std::uint32_t last = kNone;  // last child
@@ -203,6 +208,8 @@ public:
     Tree(std::string_view text, TSNode root) : text_(text) {
         const Grammar& g = TheGrammar();
         Cursor cursor(root);
+        // About one node for every two bytes of the texts the plug-ins write.
+        nodes_.reserve(text.size() / 2 + 16);
         std::vector<std::uint32_t> parents;
         add(cursor.get(), kNone);
         for (;;) {
@@ -254,6 +261,11 @@ public:
         }
         return kNone;
     }
+    // The text of the child with the field ("" when there is none).
+    [[nodiscard]] std::string_view fieldText(const Node& n, TSFieldId field) const {
+        const std::uint32_t c = child(n, field);
+        return c == kNone ? std::string_view{} : text(nodes_[c]);
+    }
     // The first named child that is not a comment, or kNone.
     [[nodiscard]] std::uint32_t firstNamed(const Node& n) const {
         for (std::uint32_t c = n.first; c != kNone; c = nodes_[c].next) {
@@ -280,12 +292,14 @@ private:
         const TSNode n = ts_tree_cursor_current_node(cursor);
         Node node;
         node.symbol = ts_node_symbol(n);
-        node.field = ts_tree_cursor_current_field_id(cursor);
+        // Looking a field up costs a search of the parent's fields: only where it is read.
+        if (parent != kNone && TheGrammar().readsFields(nodes_[parent].symbol)) {
+            node.field = ts_tree_cursor_current_field_id(cursor);
+        }
         node.named = ts_node_is_named(n);
         node.missing = ts_node_is_missing(n);
         node.start = ts_node_start_byte(n);
         node.end = ts_node_end_byte(n);
-        node.row = ts_node_start_point(n).row;
         const auto index = static_cast<std::uint32_t>(nodes_.size());
         if (parent != kNone) {
             Node& p = nodes_[parent];
@@ -347,8 +361,9 @@ private:
     std::vector<std::string_view> order_;
 };
 
-std::string LineSuffix(std::uint32_t row) {
-    return " (line " + std::to_string(row + 1) + ")";
+std::string LineSuffix(std::string_view text, std::uint32_t at) {
+    const auto lines = std::count(text.begin(), text.begin() + at, '\n');
+    return " (line " + std::to_string(lines + 1) + ")";
 }
 
 // Esprima's wording for the first error in the tree, which has one.
@@ -399,8 +414,8 @@ std::string SyntaxError(const Tree& tree, std::string_view text) {
         }
     }
     if (blamed == kNone || blamed >= tree.size()) {
-        const auto lines = static_cast<std::uint32_t>(std::count(text.begin(), text.end(), '\n'));
-        return "SyntaxError: Unexpected end of input" + LineSuffix(lines);
+        return "SyntaxError: Unexpected end of input" +
+               LineSuffix(text, static_cast<std::uint32_t>(text.size()));
     }
     const Node& token = tree[blamed];
     std::string what;
@@ -414,7 +429,7 @@ std::string SyntaxError(const Tree& tree, std::string_view text) {
     } else {
         what = "Unexpected token " + std::string(tree.text(token));
     }
-    return "SyntaxError: " + what + LineSuffix(token.row);
+    return "SyntaxError: " + what + LineSuffix(text, token.start);
 }
 
 class Rewriter {
@@ -426,7 +441,7 @@ public:
     bool run(std::string& source, std::string& error) {
         gen(0, true);
         if (illegal_ != kNone) {
-            error = illegal_message_ + LineSuffix(tree_[illegal_].row);
+            error = illegal_message_ + LineSuffix(text_, tree_[illegal_].start);
             return false;
         }
         source = "function (__c) {var __r";
@@ -543,7 +558,7 @@ private:
             return n.reach;
         }
         if (s == g.binary) {
-            const std::string_view f = ArithmeticFunction(tree_.text(tree_[tree_.child(n, g.op)]));
+            const std::string_view f = ArithmeticFunction(tree_.fieldText(n, g.op));
             if (!f.empty()) {
                 out_ += f;
                 out_ += '(';
@@ -555,8 +570,7 @@ private:
             }
         } else if (s == g.unary) {
             const std::uint32_t argument = unwrap(tree_.child(n, g.argument));
-            if (tree_.text(tree_[tree_.child(n, g.op)]) == "-" &&
-                tree_[argument].symbol != g.number) {
+            if (tree_.fieldText(n, g.op) == "-" && tree_[argument].symbol != g.number) {
                 out_ += "__neg(";
                 gen(argument, top);
                 out_ += ')';
@@ -565,7 +579,7 @@ private:
         } else if (s == g.augmented) {
             const std::uint32_t left = tree_.child(n, g.left);
             target(left);
-            const std::string_view f = ArithmeticFunction(tree_.text(tree_[tree_.child(n, g.op)]));
+            const std::string_view f = ArithmeticFunction(tree_.fieldText(n, g.op));
             if (!f.empty()) {
                 out_ += '(';
                 const std::size_t mark = out_.size();
@@ -586,8 +600,7 @@ private:
             target(tree_.child(n, g.argument));
         } else if (s == g.forIn) {
             // for (x in o) assigns x; for (var x in o) declares it; for-of is another statement.
-            const std::uint32_t op = tree_.child(n, g.op);
-            if (tree_.child(n, g.kind) == kNone && op != kNone && tree_.text(tree_[op]) == "in") {
+            if (tree_.child(n, g.kind) == kNone && tree_.fieldText(n, g.op) == "in") {
                 target(tree_.child(n, g.left));
             }
         } else if (s == g.functionDeclaration || s == g.generatorDeclaration) {
