@@ -124,23 +124,26 @@ void CompileWholePathForms(benchmark::State& state) {
     Compile(state, true);
 }
 
-// The check that setting one expression makes (parse, rewrite, compile) of a text not seen before:
-// a segment form and a whole-path form of one point, each iteration's text made new by a comment.
+// The check that setting one expression makes (parse, rewrite, compile) of a text the host has not
+// seen, nor one like it before: a segment form and a whole-path form of one point, each in a host
+// whose expression engine has started.
 void Check(benchmark::State& state, bool whole_path) {
     path_forms::Forms forms;
     forms.name = path_forms::Name("Mask Velmora");
     forms.S = kVertices;
     const std::string text = whole_path ? forms.WholePosition(4) : forms.SegmentPosition(1, 4);
-    host::Host host;
-    std::size_t n = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const std::string fresh = text + "\n// " + std::to_string(++n);
+        auto host = std::make_unique<host::Host>();
+        const bool started = host->expressions().check("0").empty();
         state.ResumeTiming();
-        if (!host.expressions().check(fresh).empty()) {
+        if (!started || !host->expressions().check(text).empty()) {
             state.SkipWithError("the text did not compile");
             break;
         }
+        state.PauseTiming();
+        host.reset();
+        state.ResumeTiming();
     }
     state.counters["bytes"] = static_cast<double>(text.size());
 }

@@ -66,6 +66,43 @@ TEST_P(Rewrite, GivesTheProgramText) {
 INSTANTIATE_TEST_SUITE_P(Texts, Rewrite, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// One rewriter parses each text from the tree of the text before: every text, after any other,
+// comes out as it does alone, and so does an error after a good text and a good one after it.
+TEST(RewriteInARow, EachTextAsAlone) {
+    host::expr::Rewriter rewriter;
+    auto expect = [&](const std::string& text, const std::string& body) {
+        std::string source;
+        std::string error;
+        ASSERT_TRUE(rewriter.rewrite(text, source, error)) << text << ": " << error;
+        EXPECT_EQ(source, "function (__c) {var __r" + body + "\nreturn __r;}") << text;
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const Case& c : kCases) {
+            expect(c.text, c.body);
+        }
+    }
+    expect("x = effect(\"a\")(4) + 1;\ny = -x",
+           ",x,y,effect=__c.layerFn(\"effect\");"
+           "__r=(x = __add(effect(\"a\")(4),1));\n__r=(y = __neg(x));");
+    expect("x = effect(\"a\")(12) + 1;\ny = -x",
+           ",x,y,effect=__c.layerFn(\"effect\");"
+           "__r=(x = __add(effect(\"a\")(12),1));\n__r=(y = __neg(x));");
+    const std::string broken = "x = effect(\"a\")(12) +* 1;\ny = -x";
+    std::string source;
+    std::string error;
+    std::string alone;
+    EXPECT_FALSE(host::expr::RewriteExpression(broken, source, alone));
+    EXPECT_FALSE(rewriter.rewrite(broken, source, error));
+    EXPECT_EQ(error, alone);
+    EXPECT_EQ(error.rfind("SyntaxError: Unexpected token ", 0), 0U) << error;
+    expect("x = effect(\"a\")(12) - 1;\ny = -x",
+           ",x,y,effect=__c.layerFn(\"effect\");"
+           "__r=(x = __sub(effect(\"a\")(12),1));\n__r=(y = __neg(x));");
+    expect("x = effect(\"a\")(7) - 1;\ny = x * 7",
+           ",x,y,effect=__c.layerFn(\"effect\");"
+           "__r=(x = __sub(effect(\"a\")(7),1));\n__r=(y = __mul(x,7));");
+}
+
 TEST(RewriteErrors, SyntaxErrorsNameTheTokenAndTheLine) {
     const std::pair<const char*, const char*> cases[] = {
         {"1 +* 2", "SyntaxError: Unexpected token * (line 1)"},

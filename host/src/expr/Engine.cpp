@@ -1,7 +1,5 @@
 #include "Engine.h"
 
-#include "Rewrite.h"
-
 #include <cmath>
 #include <stdexcept>
 
@@ -195,7 +193,7 @@ bool Engine::compiled(const std::string& text, std::string& error) {
     // [cache text]
     bool ok = false;
     std::string source;
-    if (RewriteExpression(text, source, error)) {
+    if (rewriter_.rewrite(text, source, error)) {
         duk_push_lstring(ctx, source.data(), source.size());
         duk_push_string(ctx, "expression");
         if (duk_pcompile(ctx, DUK_COMPILE_FUNCTION) != 0) {

@@ -4,6 +4,7 @@
 // the natives of Natives.cpp.
 #pragma once
 
+#include "Rewrite.h"
 #include "host/Expressions.h"
 #include "host/Host.h"
 #include "script/Session.h"
@@ -82,6 +83,7 @@ private:
     void leave();
 
     Host& host_;
+    Rewriter rewriter_; // parses each new text from the tree of the one before
     std::unique_ptr<script::Budget> budget_;
     duk_context* ctx_ = nullptr;
     int entries_ = 0;

@@ -432,9 +432,9 @@ std::string SyntaxError(const Tree& tree, std::string_view text) {
     return "SyntaxError: " + what + LineSuffix(text, token.start);
 }
 
-class Rewriter {
+class Writer {
 public:
-    Rewriter(std::string_view text, const Tree& tree) : text_(text), tree_(tree) {
+    Writer(std::string_view text, const Tree& tree) : text_(text), tree_(tree) {
         out_.reserve(text.size() + text.size() / 4);
     }
 
@@ -648,27 +648,170 @@ private:
     std::string illegal_message_;
 };
 
+TSPoint PointAt(std::string_view text, std::size_t at) {
+    const std::string_view before = text.substr(0, at);
+    const std::size_t line = before.rfind('\n');
+    const auto rows = std::count(before.begin(), before.end(), '\n');
+    return TSPoint{static_cast<std::uint32_t>(rows),
+                   static_cast<std::uint32_t>(line == std::string_view::npos ? at : at - line - 1)};
+}
+
+// A text parsed lately and its tree.
+struct Parsed {
+    std::unique_ptr<TSTree, TreeDeleter> tree;
+    std::string text;
+};
+
+// Where a text differs from another: [old_start, old_end) of the one replaced by
+// [new_start, new_end) of the other.
+struct Change {
+    std::size_t old_start = 0;
+    std::size_t old_end = 0;
+    std::size_t new_start = 0;
+    std::size_t new_end = 0;
+};
+
+// The changes that turn `before` into `after` when they differ in a few short places (as the
+// texts a plug-in writes for one point and the next do: an index here and there); false when
+// they differ more than that.
+bool Changes(std::string_view before, std::string_view after, std::vector<Change>& out) {
+    constexpr std::size_t kReach = 48;  // bytes a change may span on either side
+    constexpr std::size_t kAnchor = 12; // bytes alike after a change
+    constexpr std::size_t kMostChanges = 64;
+    out.clear();
+    std::size_t i = 0;
+    std::size_t j = 0;
+    auto alike = [&](std::size_t x, std::size_t y) {
+        const std::size_t n = std::min(kAnchor, before.size() - x);
+        if (after.size() - y < n || (n < kAnchor && before.size() - x != after.size() - y)) {
+            return false;
+        }
+        return before.compare(x, n, after.substr(y, n)) == 0;
+    };
+    while (i < before.size() || j < after.size()) {
+        if (i < before.size() && j < after.size() && before[i] == after[j]) {
+            ++i;
+            ++j;
+            continue;
+        }
+        bool found = false;
+        for (std::size_t sum = 1; sum <= 2 * kReach && !found; ++sum) {
+            for (std::size_t di = sum > kReach ? sum - kReach : 0; di <= std::min(sum, kReach);
+                 ++di) {
+                const std::size_t dj = sum - di;
+                if (i + di <= before.size() && j + dj <= after.size() && alike(i + di, j + dj)) {
+                    out.push_back(Change{i, i + di, j, j + dj});
+                    i += di;
+                    j += dj;
+                    found = true;
+                    break;
+                }
+            }
+        }
+        if (!found || out.size() > kMostChanges) {
+            return false;
+        }
+    }
+    return true;
+}
+
+TSPoint PointAfter(TSPoint p, std::string_view text) {
+    for (const char c : text) {
+        if (c == '\n') {
+            ++p.row;
+            p.column = 0;
+        } else {
+            ++p.column;
+        }
+    }
+    return p;
+}
+
 } // namespace
 
-bool RewriteExpression(std::string_view text, std::string& source, std::string& error) {
-    const std::unique_ptr<TSParser, ParserDeleter> parser(ts_parser_new());
-    if (!parser || !ts_parser_set_language(parser.get(), TheGrammar().language)) {
+struct Rewriter::State {
+    // Texts kept, most recent first: a plug-in writes a few kinds of text in turn (a position
+    // and an angle of one point, then of the next), each like the one of its kind before.
+    static constexpr std::size_t kKept = 4;
+
+    std::unique_ptr<TSParser, ParserDeleter> parser{ts_parser_new()};
+    std::vector<Parsed> recent;
+
+    // The tree of the text (valid until the next parse): from a kept text that differs from it
+    // in a few short places, its tree edited there, or else afresh.
+    TSTree* parse(std::string_view next, bool afresh) {
+        std::size_t best = recent.size();
+        std::vector<Change> changes;
+        for (std::size_t i = 0; i < recent.size() && !afresh; ++i) {
+            if (Changes(recent[i].text, next, changes)) {
+                best = i;
+                break;
+            }
+        }
+        TSTree* old = nullptr;
+        if (best < recent.size()) {
+            const std::string& text = recent[best].text;
+            old = recent[best].tree.get();
+            // From the last change back, so that each one's offsets are still those of `text`.
+            for (auto c = changes.rbegin(); c != changes.rend(); ++c) {
+                TSInputEdit edit{};
+                edit.start_byte = static_cast<std::uint32_t>(c->old_start);
+                edit.old_end_byte = static_cast<std::uint32_t>(c->old_end);
+                edit.new_end_byte =
+                    static_cast<std::uint32_t>(c->old_start + c->new_end - c->new_start);
+                edit.start_point = PointAt(text, c->old_start);
+                edit.old_end_point = PointAt(text, c->old_end);
+                edit.new_end_point = PointAfter(
+                    edit.start_point, next.substr(c->new_start, c->new_end - c->new_start));
+                ts_tree_edit(old, &edit);
+            }
+        }
+        Parsed parsed;
+        parsed.tree.reset(ts_parser_parse_string(parser.get(), old, next.data(),
+                                                 static_cast<std::uint32_t>(next.size())));
+        if (best < recent.size()) {
+            recent.erase(recent.begin() + static_cast<std::ptrdiff_t>(best)); // edited: stale
+        }
+        if (!parsed.tree) {
+            return nullptr;
+        }
+        parsed.text.assign(next);
+        recent.insert(recent.begin(), std::move(parsed));
+        if (recent.size() > kKept) {
+            recent.pop_back();
+        }
+        return recent.front().tree.get();
+    }
+};
+
+Rewriter::Rewriter() : state_(std::make_unique<State>()) {}
+Rewriter::~Rewriter() = default;
+
+bool Rewriter::rewrite(std::string_view text, std::string& source, std::string& error) {
+    if (!state_->parser || !ts_parser_set_language(state_->parser.get(), TheGrammar().language)) {
         error = "SyntaxError: the parser could not start";
         return false;
     }
-    const std::unique_ptr<TSTree, TreeDeleter> syntax(ts_parser_parse_string(
-        parser.get(), nullptr, text.data(), static_cast<std::uint32_t>(text.size())));
-    if (!syntax) {
+    TSTree* syntax = state_->parse(text, false);
+    // An error is reported as a parse of the text alone finds it (recovery may differ).
+    if (syntax != nullptr && ts_node_has_error(ts_tree_root_node(syntax))) {
+        syntax = state_->parse(text, true);
+    }
+    if (syntax == nullptr) {
         error = "SyntaxError: the parser failed";
         return false;
     }
-    const TSNode root = ts_tree_root_node(syntax.get());
+    const TSNode root = ts_tree_root_node(syntax);
     const Tree tree(text, root);
     if (ts_node_has_error(root)) {
         error = SyntaxError(tree, text);
         return false;
     }
-    return Rewriter(text, tree).run(source, error);
+    return Writer(text, tree).run(source, error);
+}
+
+bool RewriteExpression(std::string_view text, std::string& source, std::string& error) {
+    return Rewriter().rewrite(text, source, error);
 }
 
 } // namespace host::expr

@@ -13,10 +13,29 @@
 // one), and the value is the completion value of the last expression statement executed.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace host::expr {
+
+// Rewrites texts one after another. Each parse starts from the tree of the text before, edited
+// where the two differ: the texts a plug-in writes in a row differ in a few characters, and only
+// the part around them is parsed again.
+class Rewriter {
+public:
+    Rewriter();
+    ~Rewriter();
+    Rewriter(const Rewriter&) = delete;
+    Rewriter& operator=(const Rewriter&) = delete;
+
+    // As RewriteExpression.
+    bool rewrite(std::string_view text, std::string& source, std::string& error);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 // The function source for the text in `source`, or false with its syntax error in `error`
 // ("SyntaxError: <message> (line N)"). A text that parses may still be one that the engine's
