@@ -6,7 +6,8 @@
 // does before it hands them to the effect (each read runs the forwarding expression and the
 // path-following one behind it). Measured for the segment forms (each point on its own segment)
 // and for the whole-path forms (some 35,000 characters each), once compiled (the steady state),
-// and the parsing and compiling of every text in a fresh host.
+// and the parsing and compiling of every text in a fresh host; and the check of one new text of
+// each form, as setting it makes.
 #include "PathForms.h"
 #include "host/Host.h"
 
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <string>
 
 namespace {
 
@@ -122,6 +124,38 @@ void CompileWholePathForms(benchmark::State& state) {
     Compile(state, true);
 }
 
+// The check that setting one expression makes (parse, rewrite, compile) of a text the host has not
+// seen, nor one like it before: a segment form and a whole-path form of one point, each in a host
+// whose expression engine has started.
+void Check(benchmark::State& state, bool whole_path) {
+    path_forms::Forms forms;
+    forms.name = path_forms::Name("Mask Velmora");
+    forms.S = kVertices;
+    const std::string text = whole_path ? forms.WholePosition(4) : forms.SegmentPosition(1, 4);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto host = std::make_unique<host::Host>();
+        const bool started = host->expressions().check("0").empty();
+        state.ResumeTiming();
+        if (!started || !host->expressions().check(text).empty()) {
+            state.SkipWithError("the text did not compile");
+            break;
+        }
+        state.PauseTiming();
+        host.reset();
+        state.ResumeTiming();
+    }
+    state.counters["bytes"] = static_cast<double>(text.size());
+}
+void CheckSegmentText(benchmark::State& state) {
+    Check(state, false);
+}
+void CheckWholePathText(benchmark::State& state) {
+    Check(state, true);
+}
+
+BENCHMARK(CheckSegmentText)->Unit(benchmark::kMillisecond);
+BENCHMARK(CheckWholePathText)->Unit(benchmark::kMillisecond);
 BENCHMARK(SegmentForms)->Unit(benchmark::kMillisecond);
 BENCHMARK(WholePathForms)->Unit(benchmark::kMillisecond);
 BENCHMARK(CompileSegmentForms)->Unit(benchmark::kMillisecond)->Iterations(3);

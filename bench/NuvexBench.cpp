@@ -170,7 +170,7 @@ struct Scene {
 };
 
 // One host per process. Its first ApplyExpressions with the texts is not what the benchmarks
-// measure: setting an expression checks its syntax by compiling the text (some 0.3 s for a
+// measure: setting an expression checks its syntax by compiling the text (some milliseconds for a
 // 35,000-character one), and the host keeps each compiled text, so only the first run pays for
 // the 200 compilations. That run is made here once, before any timing, and its time kept apart.
 double g_firstApplySeconds = -1;

@@ -23,3 +23,9 @@ add_test(NAME aehost.script_expressions
     COMMAND aehost script ${CMAKE_CURRENT_LIST_DIR}/expressions.jsx)
 set_tests_properties(aehost.script_expressions PROPERTIES PASS_REGULAR_EXPRESSION
     "^result: 1000,520,0\n.*expression on layer 1 \"Solid 1\" \"Position\": value \\+ \\[40, -20, 0\\]\n    value \\[960, 540, 0\\] before, \\[1000, 520, 0\\] after\n.*\"Z Rotation\": thisComp.layer\\('Nobody'\\).index\n    value 0 before, 0 after\n    error: Error: layer named 'Nobody' is missing or does not exist\n")
+
+# The rewrite of expression texts alone (no plug-in).
+add_executable(expr_rewrite_tests ${CMAKE_CURRENT_LIST_DIR}/RewriteTest.cpp)
+target_include_directories(expr_rewrite_tests PRIVATE ${CMAKE_SOURCE_DIR}/host/src)
+target_link_libraries(expr_rewrite_tests PRIVATE host_core GTest::gtest_main project_warnings)
+gtest_discover_tests(expr_rewrite_tests)

@@ -1,7 +1,7 @@
 // Evaluates the expressions of properties as the host does (host/src/expr/).
 //
-// An expression is JavaScript. Its text is parsed by Esprima (a real JavaScript parser, from
-// Debian's node-esprima) and rewritten from the syntax tree so that arithmetic on arrays works as
+// An expression is JavaScript. Its text is parsed by tree-sitter (a real JavaScript parser, in C)
+// and rewritten from the syntax tree so that arithmetic on arrays works as
 // in the host: + and - of two arrays element by element (the shorter one padded with zeros),
 // an array times or divided by a number and a number times an array element by element, and
 // unary minus of an array; everything else is plain JavaScript. The value of an expression is

@@ -58,7 +58,7 @@ std::string Describe(duk_context* ctx) {
     return text;
 }
 
-// [] -> [] : loads Esprima and the runtime into the global object.
+// [] -> [] : loads the runtime into the global object.
 duk_ret_t Load(duk_context* ctx, void* udata) {
     auto* engine = static_cast<Engine*>(udata);
     duk_push_global_object(ctx);
@@ -66,14 +66,6 @@ duk_ret_t Load(duk_context* ctx, void* udata) {
     duk_put_prop_string(ctx, -2, kEngineKey);
     duk_push_object(ctx);
     duk_put_prop_string(ctx, -2, kCacheKey);
-    // Esprima's build expects a global object named window (its UMD wrapper's root).
-    duk_dup(ctx, -1);
-    duk_put_prop_string(ctx, -2, "window");
-    duk_pop(ctx);
-
-    duk_push_string(ctx, "esprima.js");
-    duk_compile_string_filename(ctx, 0, kEsprimaSource);
-    duk_call(ctx, 0);
     duk_pop(ctx);
 
     // The runtime is a function of (natives, global).
@@ -200,31 +192,18 @@ bool Engine::compiled(const std::string& text, std::string& error) {
     duk_pop(ctx);
     // [cache text]
     bool ok = false;
-    duk_get_global_string(ctx, "__compile");
-    duk_dup(ctx, -2);
-    if (duk_pcall(ctx, 1) != DUK_EXEC_SUCCESS) {
-        error = "SyntaxError: the parser failed: " + Describe(ctx);
-    } else {
-        duk_get_prop_string(ctx, -1, "error");
-        if (duk_is_string(ctx, -1)) {
-            duk_size_t n = 0;
-            const char* s = duk_get_lstring(ctx, -1, &n);
-            error = script::FromEngineText(s, n);
-            duk_pop_2(ctx);
-        } else {
-            duk_pop(ctx);
-            duk_get_prop_string(ctx, -1, "source");
-            duk_remove(ctx, -2);
-            duk_push_string(ctx, "expression");
-            if (duk_pcompile(ctx, DUK_COMPILE_FUNCTION) != 0) {
-                error = Describe(ctx);
-                if (error.rfind("SyntaxError", 0) != 0) {
-                    error = "SyntaxError: " + error;
-                }
-            } else {
-                ok = true;
-                ++compiled_;
+    std::string source;
+    if (rewriter_.rewrite(text, source, error)) {
+        duk_push_lstring(ctx, source.data(), source.size());
+        duk_push_string(ctx, "expression");
+        if (duk_pcompile(ctx, DUK_COMPILE_FUNCTION) != 0) {
+            error = Describe(ctx);
+            if (error.rfind("SyntaxError", 0) != 0) {
+                error = "SyntaxError: " + error;
             }
+        } else {
+            ok = true;
+            ++compiled_;
         }
     }
     // [cache text] plus the function when ok

@@ -1,0 +1,45 @@
+// The rewrite of an expression's text into the source of the function that the expression heap
+// compiles, done natively over tree-sitter's syntax tree. The text between rewritten nodes is
+// copied as it is, so line numbers and comments stay:
+//   a + b, a - b, a * b, a / b  ->  __add(a,b), __sub(a,b), __mul(a,b), __div(a,b)
+//   -a                          ->  __neg(a)          (not for a number literal)
+//   x += y (-=, *=, /=)         ->  (x=__add(x,y))  ...
+//   E;  (a statement of the expression itself, not of a function in it)  ->  __r=(E);
+// and the function is
+//   function (__c) {var __r, <names the expression assigns without declaring>,
+//                   <context names it uses> = <their value from __c>; <rewritten text>
+//                   return __r;}
+// so every evaluation has its own variables (an expression's variables never leak into the next
+// one), and the value is the completion value of the last expression statement executed.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace host::expr {
+
+// Rewrites texts one after another. Each parse starts from the tree of the text before, edited
+// where the two differ: the texts a plug-in writes in a row differ in a few characters, and only
+// the part around them is parsed again.
+class Rewriter {
+public:
+    Rewriter();
+    ~Rewriter();
+    Rewriter(const Rewriter&) = delete;
+    Rewriter& operator=(const Rewriter&) = delete;
+
+    // As RewriteExpression.
+    bool rewrite(std::string_view text, std::string& source, std::string& error);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// The function source for the text in `source`, or false with its syntax error in `error`
+// ("SyntaxError: <message> (line N)"). A text that parses may still be one that the engine's
+// compiler rejects (it reads ES5 only): that is found when the source is compiled.
+bool RewriteExpression(std::string_view text, std::string& source, std::string& error);
+
+} // namespace host::expr
