@@ -7,11 +7,16 @@
 // path-following one behind it). Measured for the segment forms (each point on its own segment)
 // and for the whole-path forms (some 35,000 characters each), once compiled (the steady state),
 // and the parsing and compiling of every text in a fresh host; and the check of one new text of
-// each form, as setting it makes.
+// each form, as setting it makes, against the script engine's own compile of the same text in a
+// bare heap (the ratio printed at the end is what the machine's speed does not change).
+#include "BenchSupport.h"
 #include "PathForms.h"
 #include "host/Host.h"
 
 #include <benchmark/benchmark.h>
+#include <duktape.h>
+
+#include <cstdio>
 
 #include <cmath>
 #include <memory>
@@ -127,11 +132,15 @@ void CompileWholePathForms(benchmark::State& state) {
 // The check that setting one expression makes (parse, rewrite, compile) of a text the host has not
 // seen, nor one like it before: a segment form and a whole-path form of one point, each in a host
 // whose expression engine has started.
-void Check(benchmark::State& state, bool whole_path) {
+std::string FormText(bool whole_path) {
     path_forms::Forms forms;
     forms.name = path_forms::Name("Mask Velmora");
     forms.S = kVertices;
-    const std::string text = whole_path ? forms.WholePosition(4) : forms.SegmentPosition(1, 4);
+    return whole_path ? forms.WholePosition(4) : forms.SegmentPosition(1, 4);
+}
+
+void Check(benchmark::State& state, bool whole_path) {
+    const std::string text = FormText(whole_path);
     for (auto _ : state) {
         state.PauseTiming();
         auto host = std::make_unique<host::Host>();
@@ -154,6 +163,28 @@ void CheckWholePathText(benchmark::State& state) {
     Check(state, true);
 }
 
+// The baseline: the script engine compiling the text as it stands, in a bare heap.
+void EngineCompile(benchmark::State& state, bool whole_path) {
+    const std::string text = FormText(whole_path);
+    duk_context* ctx = duk_create_heap_default();
+    for (auto _ : state) {
+        if (duk_pcompile_lstring(ctx, 0, text.data(), text.size()) != 0) {
+            state.SkipWithError("the engine did not compile the text");
+            break;
+        }
+        duk_pop(ctx);
+    }
+    duk_destroy_heap(ctx);
+}
+void EngineCompileSegmentText(benchmark::State& state) {
+    EngineCompile(state, false);
+}
+void EngineCompileWholePathText(benchmark::State& state) {
+    EngineCompile(state, true);
+}
+
+BENCHMARK(EngineCompileSegmentText)->Unit(benchmark::kMillisecond);
+BENCHMARK(EngineCompileWholePathText)->Unit(benchmark::kMillisecond);
 BENCHMARK(CheckSegmentText)->Unit(benchmark::kMillisecond);
 BENCHMARK(CheckWholePathText)->Unit(benchmark::kMillisecond);
 BENCHMARK(SegmentForms)->Unit(benchmark::kMillisecond);
@@ -163,4 +194,19 @@ BENCHMARK(CompileWholePathForms)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    bench_support::TimeReporter reporter;
+    if (!bench_support::RunBenchmarks(&argc, argv, &reporter)) {
+        return 1;
+    }
+    for (const char* form : {"SegmentText", "WholePathText"}) {
+        const auto check = reporter.seconds.find(std::string("Check") + form);
+        const auto engine = reporter.seconds.find(std::string("EngineCompile") + form);
+        if (check != reporter.seconds.end() && engine != reporter.seconds.end() &&
+            engine->second > 0) {
+            std::printf("Check%s %.3f ms, the engine's own compile %.3f ms, ratio %.2f\n", form,
+                        check->second, engine->second, check->second / engine->second);
+        }
+    }
+    return 0;
+}
