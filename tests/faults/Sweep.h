@@ -30,10 +30,30 @@ inline bool WholeSweepAsked() {
     return asked != nullptr && std::strcmp(asked, "1") == 0;
 }
 
+// An AddressSanitizer build runs a sweep several times slower than the others: it fails every
+// kSanitizerShare-th of the calls they fail, a subset of theirs, so that whatever it finds at a
+// call the plain build sweeps that call too.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr std::size_t kSanitizerShare = 3;
+#else
+inline constexpr std::size_t kSanitizerShare = 1;
+#endif
+
+inline std::vector<long> EveryNth(const std::vector<long>& picks, std::size_t n) {
+    if (n <= 1 || WholeSweepAsked()) {
+        return picks;
+    }
+    std::vector<long> out;
+    for (std::size_t i = 0; i < picks.size(); i += n) {
+        out.push_back(picks[i]);
+    }
+    return out;
+}
+
 // The 1-based call numbers to fail: all of them when whole, when there are at most wholeUpTo,
 // or when the whole sweep is asked for; else a sample of about sampled calls.
-inline std::vector<long> Picks(const std::vector<const char*>& calls, bool whole,
-                               std::size_t wholeUpTo, std::size_t sampled) {
+inline std::vector<long> PicksOfEveryBuild(const std::vector<const char*>& calls, bool whole,
+                                           std::size_t wholeUpTo, std::size_t sampled) {
     std::vector<long> out;
     if (whole || calls.size() <= wholeUpTo || WholeSweepAsked()) {
         for (std::size_t i = 0; i < calls.size(); ++i) {
@@ -59,6 +79,12 @@ inline std::vector<long> Picks(const std::vector<const char*>& calls, bool whole
     }
     out.assign(picked.begin(), picked.end());
     return out;
+}
+
+// The calls this build fails: those above, or a sanitizer build's share of them.
+inline std::vector<long> Picks(const std::vector<const char*>& calls, bool whole,
+                               std::size_t wholeUpTo, std::size_t sampled) {
+    return EveryNth(PicksOfEveryBuild(calls, whole, wholeUpTo, sampled), kSanitizerShare);
 }
 
 // The command of the Layer menu's item of that name (0 when there is none).
