@@ -52,13 +52,16 @@ struct Forms {
     }
     [[nodiscard]] std::string P3(int v) const { return "p3 = " + fx() + "Point " + N(v) + "\");"; }
     static std::string Coef() {
-        return std::string("c = 3*(p1 - p0);") + "b = 3*(p2 - p1) - c;" + "a = p3 - p0 - c - b;";
+        return "c = 3*(p1 - p0);"
+               "b = 3*(p2 - p1) - c;"
+               "a = p3 - p0 - c - b;";
     }
     static std::string Tpct(int q) {
         return "t = thisProperty.propertyGroup(1).param(" + N(q) + ")/100;";
     }
     static std::string Clamp() {
-        return std::string("if (t == 1) {t = .9999;}") + "if (t == -1) {}";
+        return "if (t == 1) {t = .9999;}"
+               "if (t == -1) {}";
     }
     [[nodiscard]] std::string Test(int j) const {
         return "else if (t >= " + N(j - 1) + "/" + N(S) + " && t < " + N(j) + "/" + N(S) + ") {" +

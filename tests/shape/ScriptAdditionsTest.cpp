@@ -101,8 +101,10 @@ TEST_F(ScriptAdditions, AddSolidRefusesWhatTheHostCannotMake) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
-        EXPECT_THAT(Error(std::string(kComp) + "comp.layers.addSolid(" + c.args + ");"),
-                    HasSubstr(c.error));
+        // Appended, not chained: GCC 12 reports a false out-of-bounds copy for the chained `+`.
+        std::string script = kComp;
+        script.append("comp.layers.addSolid(").append(c.args).append(");");
+        EXPECT_THAT(Error(script), HasSubstr(c.error));
         EXPECT_EQ(comp.layers.size(), 2u);
     }
 }
