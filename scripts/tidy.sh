@@ -9,7 +9,17 @@ if [[ ! -f "$build/compile_commands.json" ]]; then
     echo "tidy: configure the ${1:-default} preset first" >&2
     exit 2
 fi
-run-clang-tidy -p "$build" -quiet -j"${JOBS:-$(nproc)}" \
+# Some test executables compile the plug-ins' sources again: tidy reads each source once, as its
+# own target builds it.
+db=$build/tidy
+mkdir -p "$db"
+python3 - "$build/compile_commands.json" "$db/compile_commands.json" <<'EOF_PY'
+import json, sys
+entries = json.load(open(sys.argv[1]))
+own = [e for e in entries if " -o tests/" not in e["command"]]
+json.dump(own, open(sys.argv[2], "w"), indent=1)
+EOF_PY
+run-clang-tidy -p "$db" -quiet -j"${JOBS:-$(nproc)}" \
     '/(mask_effect|mask_companion|path_points_effect|shape_command|sdk/support|host/src|host/cli|tools)/' \
     > "$build/clang-tidy.log" 2>&1 || {
     grep -E 'error:|warning:' -A3 "$build/clang-tidy.log" | head -100
