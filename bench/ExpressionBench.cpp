@@ -9,7 +9,9 @@
 // and the parsing and compiling of every text in a fresh host; and the check of one new text of
 // each form, as setting it makes, against two baselines measured in the same run: tree-sitter's
 // bare parse of the text and the script engine's own compile of it in a bare heap. The ratios
-// printed at the end are what the machine's speed changes least.
+// printed at the end are what the machine's speed changes least; on a shared machine run with
+// --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true, so that they come from
+// medians of repetitions spread over the same stretch of time.
 #include "BenchSupport.h"
 #include "PathForms.h"
 #include "expr/Rewrite.h"
@@ -272,10 +274,11 @@ private:
 
 // The check's time split into its parts: tree-sitter's parse of the text (P, its bare parse), the
 // engine's compile of the rewritten function (D) and the rest, the rewrite and the host's own
-// code (R = check - P - D). To project the check onto another machine, D scales as the engine's
-// compile of the text as written (E) does, and R, native code walking tree-sitter's tree, as the
-// parse does: check' = a x P' + b x E' with a = (P + R) / P and b = D / E, where P' and E' are
-// that machine's bare parse and compile of the text.
+// code (R = check - P - D; P also frees its tree, which the check keeps for the next text, so R
+// is short by that). To project the check onto another machine, D scales as the engine's compile
+// of the text as written (E) does, and R, native code walking tree-sitter's tree, as the parse
+// does: check' = a x P' + b x E' with a = (P + R) / P and b = D / E, where P' and E' are that
+// machine's bare parse and compile of the text.
 void PrintSplit(const MedianReporter& reporter, const char* form) {
     const std::string name(form);
     const double check = reporter.time("Check" + name);
