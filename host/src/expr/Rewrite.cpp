@@ -163,9 +163,12 @@ struct Grammar {
     }
 };
 
+// Made when the program starts (it reads only the grammar's tables), so that the many look-ups
+// per node cost no check of whether it is made yet.
+const Grammar kGrammar;
+
 const Grammar& TheGrammar() {
-    static const Grammar grammar;
-    return grammar;
+    return kGrammar;
 }
 
 // The tree, flattened in document order (a node's children follow it).
