@@ -7,21 +7,29 @@
 // path-following one behind it). Measured for the segment forms (each point on its own segment)
 // and for the whole-path forms (some 35,000 characters each), once compiled (the steady state),
 // and the parsing and compiling of every text in a fresh host; and the check of one new text of
-// each form, as setting it makes, against the script engine's own compile of the same text in a
-// bare heap (the ratio printed at the end is what the machine's speed does not change).
+// each form, as setting it makes, against two baselines measured in the same run: tree-sitter's
+// bare parse of the text and the script engine's own compile of it in a bare heap. The ratios
+// printed at the end are what the machine's speed changes least; on a shared machine run with
+// --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true, so that they come from
+// medians of repetitions spread over the same stretch of time.
 #include "BenchSupport.h"
 #include "PathForms.h"
+#include "expr/Rewrite.h"
 #include "host/Host.h"
 
 #include <benchmark/benchmark.h>
 #include <duktape.h>
-
-#include <cstdio>
+#include <tree_sitter/api.h>
 
 #include <cmath>
+#include <cstdio>
+#include <map>
 #include <memory>
 #include <numbers>
 #include <string>
+#include <vector>
+
+extern "C" const TSLanguage* tree_sitter_javascript(void);
 
 namespace {
 
@@ -164,11 +172,10 @@ void CheckWholePathText(benchmark::State& state) {
 }
 
 // The baseline: the script engine compiling the text as it stands, in a bare heap.
-void EngineCompile(benchmark::State& state, bool whole_path) {
-    const std::string text = FormText(whole_path);
+void EngineCompile(benchmark::State& state, const std::string& text, duk_uint_t flags) {
     duk_context* ctx = duk_create_heap_default();
     for (auto _ : state) {
-        if (duk_pcompile_lstring(ctx, 0, text.data(), text.size()) != 0) {
+        if (duk_pcompile_lstring(ctx, flags, text.data(), text.size()) != 0) {
             state.SkipWithError("the engine did not compile the text");
             break;
         }
@@ -177,14 +184,61 @@ void EngineCompile(benchmark::State& state, bool whole_path) {
     duk_destroy_heap(ctx);
 }
 void EngineCompileSegmentText(benchmark::State& state) {
-    EngineCompile(state, false);
+    EngineCompile(state, FormText(false), 0);
 }
 void EngineCompileWholePathText(benchmark::State& state) {
-    EngineCompile(state, true);
+    EngineCompile(state, FormText(true), 0);
+}
+
+// The part of the check that is the engine's: its compile of the function the text is rewritten
+// into, compiled as the host compiles it.
+void EngineCompileRewritten(benchmark::State& state, bool whole_path) {
+    std::string source;
+    std::string error;
+    if (!host::expr::RewriteExpression(FormText(whole_path), source, error)) {
+        state.SkipWithError("the text was not rewritten");
+        return;
+    }
+    EngineCompile(state, source, DUK_COMPILE_FUNCTION);
+}
+void EngineCompileRewrittenSegmentText(benchmark::State& state) {
+    EngineCompileRewritten(state, false);
+}
+void EngineCompileRewrittenWholePathText(benchmark::State& state) {
+    EngineCompileRewritten(state, true);
+}
+
+// The other baseline: tree-sitter's bare parse of the text. The host's check keeps its parser
+// from one text to the next, so the parser is made outside the timing here too.
+void TreeSitterParse(benchmark::State& state, bool whole_path) {
+    const std::string text = FormText(whole_path);
+    TSParser* parser = ts_parser_new();
+    ts_parser_set_language(parser, tree_sitter_javascript());
+    for (auto _ : state) {
+        TSTree* tree = ts_parser_parse_string(parser, nullptr, text.data(),
+                                              static_cast<std::uint32_t>(text.size()));
+        if (tree == nullptr || ts_node_has_error(ts_tree_root_node(tree))) {
+            state.SkipWithError("tree-sitter did not parse the text");
+            ts_tree_delete(tree);
+            break;
+        }
+        ts_tree_delete(tree);
+    }
+    ts_parser_delete(parser);
+}
+void TreeSitterParseSegmentText(benchmark::State& state) {
+    TreeSitterParse(state, false);
+}
+void TreeSitterParseWholePathText(benchmark::State& state) {
+    TreeSitterParse(state, true);
 }
 
 BENCHMARK(EngineCompileSegmentText)->Unit(benchmark::kMillisecond);
 BENCHMARK(EngineCompileWholePathText)->Unit(benchmark::kMillisecond);
+BENCHMARK(EngineCompileRewrittenSegmentText)->Unit(benchmark::kMillisecond);
+BENCHMARK(EngineCompileRewrittenWholePathText)->Unit(benchmark::kMillisecond);
+BENCHMARK(TreeSitterParseSegmentText)->Unit(benchmark::kMillisecond);
+BENCHMARK(TreeSitterParseWholePathText)->Unit(benchmark::kMillisecond);
 BENCHMARK(CheckSegmentText)->Unit(benchmark::kMillisecond);
 BENCHMARK(CheckWholePathText)->Unit(benchmark::kMillisecond);
 BENCHMARK(SegmentForms)->Unit(benchmark::kMillisecond);
@@ -192,21 +246,68 @@ BENCHMARK(WholePathForms)->Unit(benchmark::kMillisecond);
 BENCHMARK(CompileSegmentForms)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(CompileWholePathForms)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The real times per iteration by name, as TimeReporter keeps them, but the median where
+// repetitions are asked for: one slow repetition on a shared machine moves a mean, not a median.
+class MedianReporter : public bench_support::TimeReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (!run.error_occurred && run.run_type == Run::RT_Aggregate &&
+                run.aggregate_name == "median") {
+                medians_[run.run_name.function_name] = run.GetAdjustedRealTime();
+            }
+        }
+        TimeReporter::ReportRuns(runs);
+    }
+    // The time of the benchmark, or a negative one when it did not run.
+    [[nodiscard]] double time(const std::string& name) const {
+        if (const auto m = medians_.find(name); m != medians_.end()) {
+            return m->second;
+        }
+        const auto s = seconds.find(name);
+        return s == seconds.end() ? -1 : s->second;
+    }
+
+private:
+    std::map<std::string, double> medians_;
+};
+
+// The check's time split into its parts: tree-sitter's parse of the text (P, its bare parse), the
+// engine's compile of the rewritten function (D) and the rest, the rewrite and the host's own
+// code (R = check - P - D; P also frees its tree, which the check keeps for the next text, so R
+// is short by that). To project the check onto another machine, D scales as the engine's compile
+// of the text as written (E) does, and R, native code walking tree-sitter's tree, as the parse
+// does: check' = a x P' + b x E' with a = (P + R) / P and b = D / E, where P' and E' are that
+// machine's bare parse and compile of the text.
+void PrintSplit(const MedianReporter& reporter, const char* form) {
+    const std::string name(form);
+    const double check = reporter.time("Check" + name);
+    const double parse = reporter.time("TreeSitterParse" + name);
+    const double compile = reporter.time("EngineCompile" + name);
+    const double rewritten = reporter.time("EngineCompileRewritten" + name);
+    if (check <= 0 || parse <= 0 || compile <= 0 || rewritten <= 0) {
+        return;
+    }
+    const double rest = check - parse - rewritten;
+    std::printf("Check%s %.3f ms = tree-sitter's parse %.3f + the engine's compile of the "
+                "rewritten text %.3f + the rest %.3f\n",
+                form, check, parse, rewritten, rest);
+    std::printf("  Check/TreeSitterParse %.2f, Check/EngineCompile %.2f (the text as written "
+                "%.3f ms)\n",
+                check / parse, check / compile, compile);
+    std::printf("  elsewhere: check = %.2f x bare parse + %.2f x bare compile\n",
+                (parse + rest) / parse, rewritten / compile);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    bench_support::TimeReporter reporter;
+    MedianReporter reporter;
     if (!bench_support::RunBenchmarks(&argc, argv, &reporter)) {
         return 1;
     }
     for (const char* form : {"SegmentText", "WholePathText"}) {
-        const auto check = reporter.seconds.find(std::string("Check") + form);
-        const auto engine = reporter.seconds.find(std::string("EngineCompile") + form);
-        if (check != reporter.seconds.end() && engine != reporter.seconds.end() &&
-            engine->second > 0) {
-            std::printf("Check%s %.3f ms, the engine's own compile %.3f ms, ratio %.2f\n", form,
-                        check->second, engine->second, check->second / engine->second);
-        }
+        PrintSplit(reporter, form);
     }
     return 0;
 }

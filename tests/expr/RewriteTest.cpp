@@ -126,6 +126,34 @@ TEST(RewriteErrors, SyntaxErrorsNameTheTokenAndTheLine) {
         << error;
 }
 
+// The deepest nesting a text may have, with a name and with a string innermost: a string is
+// copied whole, yet its characters still count as the level below it.
+TEST(RewriteErrors, NestingLimitWithANameOrAStringInnermost) {
+    struct Row {
+        const char* innermost;
+        int brackets;
+        bool fits;
+    };
+    const Row rows[] = {
+        {"x", 3997, true},
+        {"x", 3998, false},
+        {"\"s\"", 3996, true},
+        {"\"s\"", 3997, false},
+    };
+    for (const Row& row : rows) {
+        const std::string text = std::string(static_cast<std::size_t>(row.brackets), '[') +
+                                 row.innermost +
+                                 std::string(static_cast<std::size_t>(row.brackets), ']');
+        std::string source;
+        std::string error;
+        EXPECT_EQ(host::expr::RewriteExpression(text, source, error), row.fits)
+            << row.innermost << " in " << row.brackets;
+        EXPECT_EQ(error,
+                  row.fits ? "" : "SyntaxError: the expression is nested too deeply (line 1)")
+            << row.innermost << " in " << row.brackets;
+    }
+}
+
 // Newer syntax that the parser reads but the engine (ES5) does not: still an error when the text
 // is set, now from the engine's compiler.
 TEST(RewriteErrors, TextTheEngineCannotCompileIsAnErrorAtSetTime) {

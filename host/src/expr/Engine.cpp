@@ -194,9 +194,10 @@ bool Engine::compiled(const std::string& text, std::string& error) {
     bool ok = false;
     std::string source;
     if (rewriter_.rewrite(text, source, error)) {
-        duk_push_lstring(ctx, source.data(), source.size());
+        // Compiled from our buffer: pushed, the source would be copied and interned first.
         duk_push_string(ctx, "expression");
-        if (duk_pcompile(ctx, DUK_COMPILE_FUNCTION) != 0) {
+        if (duk_pcompile_lstring_filename(ctx, DUK_COMPILE_FUNCTION, source.data(),
+                                          source.size()) != 0) {
             error = Describe(ctx);
             if (error.rfind("SyntaxError", 0) != 0) {
                 error = "SyntaxError: " + error;

@@ -163,9 +163,12 @@ struct Grammar {
     }
 };
 
+// Made when the program starts (it reads only the grammar's tables), so that the many look-ups
+// per node cost no check of whether it is made yet.
+const Grammar kGrammar;
+
 const Grammar& TheGrammar() {
-    static const Grammar grammar;
-    return grammar;
+    return kGrammar;
 }
 
 // The tree, flattened in document order (a node's children follow it).
@@ -205,31 +208,39 @@ private:
 
 class Tree {
 public:
-    Tree(std::string_view text, TSNode root) : text_(text) {
+    // A tree with an error keeps every token, as its syntax error names one; in one without, a
+    // string is a single token (nothing reads its parts, and they are a sixth of the nodes).
+    Tree(std::string_view text, TSNode root) : text_(text), detailed_(ts_node_has_error(root)) {
         const Grammar& g = TheGrammar();
         Cursor cursor(root);
         // About one node for every two bytes of the texts the plug-ins write.
         nodes_.reserve(text.size() / 2 + 16);
-        std::vector<std::uint32_t> parents;
-        add(cursor.get(), kNone);
+        // The nodes whose children are being added, with how many are still to come: knowing
+        // the count, the walk goes up after the last child without asking the cursor for one
+        // more (a failed step repeats the walk through the hidden nodes in between).
+        struct Open {
+            std::uint32_t node;
+            std::uint32_t left;
+        };
+        std::vector<Open> open;
+        std::uint32_t children = add(cursor.get(), kNone);
         for (;;) {
-            if (ts_tree_cursor_goto_first_child(cursor.get())) {
-                parents.push_back(static_cast<std::uint32_t>(nodes_.size() - 1));
-                add(cursor.get(), parents.back());
+            if (children > 0) {
+                ts_tree_cursor_goto_first_child(cursor.get());
+                open.push_back(Open{static_cast<std::uint32_t>(nodes_.size() - 1), children - 1});
+                children = add(cursor.get(), open.back().node);
                 continue;
             }
-            bool done = false;
-            while (!ts_tree_cursor_goto_next_sibling(cursor.get())) {
-                if (!ts_tree_cursor_goto_parent(cursor.get())) {
-                    done = true;
-                    break;
-                }
-                parents.pop_back();
+            while (!open.empty() && open.back().left == 0) {
+                ts_tree_cursor_goto_parent(cursor.get());
+                open.pop_back();
             }
-            if (done) {
+            if (open.empty()) {
                 break;
             }
-            add(cursor.get(), parents.back());
+            --open.back().left;
+            ts_tree_cursor_goto_next_sibling(cursor.get());
+            children = add(cursor.get(), open.back().node);
         }
         // Children come after their parent, so backwards every child is done first.
         for (std::size_t i = nodes_.size(); i-- > 0;) {
@@ -288,7 +299,8 @@ public:
     [[nodiscard]] bool isSemicolon(const Node& n) const { return !n.named && text(n) == ";"; }
 
 private:
-    void add(TSTreeCursor* cursor, std::uint32_t parent) {
+    // Adds the cursor's node; returns the number of its children to add after it.
+    std::uint32_t add(TSTreeCursor* cursor, std::uint32_t parent) {
         const TSNode n = ts_tree_cursor_current_node(cursor);
         Node node;
         node.symbol = ts_node_symbol(n);
@@ -297,7 +309,7 @@ private:
             node.field = ts_tree_cursor_current_field_id(cursor);
         }
         node.named = ts_node_is_named(n);
-        node.missing = ts_node_is_missing(n);
+        node.missing = detailed_ && ts_node_is_missing(n);
         node.start = ts_node_start_byte(n);
         node.end = ts_node_end_byte(n);
         const auto index = static_cast<std::uint32_t>(nodes_.size());
@@ -311,6 +323,7 @@ private:
             p.last = index;
         }
         nodes_.push_back(node);
+        return detailed_ || node.symbol != TheGrammar().string ? ts_node_child_count(n) : 0;
     }
 
     // The end of a statement whose semicolon the parser inserted after `pos`: `pos` when a line
@@ -342,6 +355,7 @@ private:
     }
 
     std::string_view text_;
+    bool detailed_;
     std::vector<Node> nodes_;
 };
 
@@ -538,13 +552,16 @@ private:
     }
 
     std::uint32_t gen(std::uint32_t i, bool top) {
-        if (++depth_ > kMaxNesting) {
+        // A string's parts, left out of the tree, count as the level below it.
+        const int levels = tree_[i].symbol == TheGrammar().string ? 2 : 1;
+        depth_ += levels;
+        std::uint32_t end = tree_[i].reach;
+        if (depth_ > kMaxNesting) {
             fail(i, "SyntaxError: the expression is nested too deeply");
-            --depth_;
-            return tree_[i].reach;
+        } else {
+            end = genNode(i, top);
         }
-        const std::uint32_t end = genNode(i, top);
-        --depth_;
+        depth_ -= levels;
         return end;
     }
 
@@ -735,11 +752,13 @@ struct Rewriter::State {
     static constexpr std::size_t kKept = 4;
 
     std::unique_ptr<TSParser, ParserDeleter> parser{ts_parser_new()};
+    // Set once: setting the language again resets the parser for nothing.
+    bool ready = parser && ts_parser_set_language(parser.get(), TheGrammar().language);
     std::vector<Parsed> recent;
 
     // The tree of the text (valid until the next parse): from a kept text that differs from it
-    // in a few short places, its tree edited there, or else afresh.
-    TSTree* parse(std::string_view next, bool afresh) {
+    // in a few short places, its tree edited there, or else afresh. `edited` tells which.
+    TSTree* parse(std::string_view next, bool afresh, bool& edited) {
         std::size_t best = recent.size();
         std::vector<Change> changes;
         for (std::size_t i = 0; i < recent.size() && !afresh; ++i) {
@@ -748,8 +767,9 @@ struct Rewriter::State {
                 break;
             }
         }
+        edited = best < recent.size();
         TSTree* old = nullptr;
-        if (best < recent.size()) {
+        if (edited) {
             const std::string& text = recent[best].text;
             old = recent[best].tree.get();
             // From the last change back, so that each one's offsets are still those of `text`.
@@ -769,11 +789,17 @@ struct Rewriter::State {
         Parsed parsed;
         parsed.tree.reset(ts_parser_parse_string(parser.get(), old, next.data(),
                                                  static_cast<std::uint32_t>(next.size())));
-        if (best < recent.size()) {
+        if (edited) {
             recent.erase(recent.begin() + static_cast<std::ptrdiff_t>(best)); // edited: stale
         }
         if (!parsed.tree) {
+            ts_parser_reset(parser.get()); // else the next parse would resume this one
             return nullptr;
+        }
+        if (!recent.empty() && recent.front().text == next) {
+            // The same text again, parsed afresh after an edited tree had an error.
+            recent.front().tree = std::move(parsed.tree);
+            return recent.front().tree.get();
         }
         parsed.text.assign(next);
         recent.insert(recent.begin(), std::move(parsed));
@@ -788,14 +814,15 @@ Rewriter::Rewriter() : state_(std::make_unique<State>()) {}
 Rewriter::~Rewriter() = default;
 
 bool Rewriter::rewrite(std::string_view text, std::string& source, std::string& error) {
-    if (!state_->parser || !ts_parser_set_language(state_->parser.get(), TheGrammar().language)) {
+    if (!state_->ready) {
         error = "SyntaxError: the parser could not start";
         return false;
     }
-    TSTree* syntax = state_->parse(text, false);
+    bool edited = false;
+    TSTree* syntax = state_->parse(text, false, edited);
     // An error is reported as a parse of the text alone finds it (recovery may differ).
-    if (syntax != nullptr && ts_node_has_error(ts_tree_root_node(syntax))) {
-        syntax = state_->parse(text, true);
+    if (syntax != nullptr && edited && ts_node_has_error(ts_tree_root_node(syntax))) {
+        syntax = state_->parse(text, true, edited);
     }
     if (syntax == nullptr) {
         error = "SyntaxError: the parser failed";
