@@ -9,14 +9,14 @@ if [[ ! -f "$build/compile_commands.json" ]]; then
     echo "tidy: configure the ${1:-default} preset first" >&2
     exit 2
 fi
-# Some test executables compile the plug-ins' sources again: tidy reads each source once, as its
-# own target builds it.
+# Some test and benchmark executables compile the plug-ins' sources again: tidy reads each source
+# as its own target builds it.
 db=$build/tidy
 mkdir -p "$db"
 python3 - "$build/compile_commands.json" "$db/compile_commands.json" <<'EOF_PY'
-import json, sys
+import json, re, sys
 entries = json.load(open(sys.argv[1]))
-own = [e for e in entries if " -o tests/" not in e["command"]]
+own = [e for e in entries if not re.search(r" -o (tests|bench)/", e["command"])]
 json.dump(own, open(sys.argv[2], "w"), indent=1)
 EOF_PY
 run-clang-tidy -p "$db" -quiet -j"${JOBS:-$(nproc)}" \
