@@ -4,7 +4,9 @@
 #include "host/Records.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <utility>
 
@@ -12,20 +14,26 @@ namespace host {
 
 // The project as a step found it. Objects are kept by address: undo writes the values back into
 // the same objects, so what holds a pointer to one (a handle, the selection, a parent) stays valid.
+// A saved stream is never changed: a step shares the ones it found equal to those of the step
+// before, so each step copies only what changed since (keyframes are most of a project).
 struct UndoHistory::Snapshot {
+    using Saved = std::shared_ptr<const Stream>;
+    // The transform's streams and the camera zoom, in the order LayerStreams gives them.
+    static constexpr std::size_t kLayerStreams = 9;
+
     struct MaskState {
         Mask* mask;
         std::string name;
         PF_MaskMode mode;
         bool locked;
         AEGP_ColorVal color;
-        Stream outline;
+        Saved outline;
     };
     struct EffectState {
         EffectInstance* effect;
         std::string name;
         bool enabled;
-        std::vector<Stream> params;
+        std::vector<Saved> params;
     };
     struct LayerState {
         Layer* layer;
@@ -35,8 +43,7 @@ struct UndoHistory::Snapshot {
         bool three_d, shy;
         int label;
         Layer* parent;
-        Transform transform;
-        Stream zoom;
+        std::array<Saved, kLayerStreams> streams;
         std::vector<MaskState> masks;
         std::vector<EffectState> effects;
     };
@@ -66,7 +73,50 @@ void Restore(Stream& stream, const Stream& saved) {
     stream.dyn_flags = flags;
 }
 
-Snapshot::LayerState Take(Layer& layer) {
+std::array<Stream*, Snapshot::kLayerStreams> LayerStreams(Layer& layer) {
+    Transform& t = layer.transform;
+    return {&t.anchor,   &t.position, &t.scale,   &t.orientation, &t.rotate_x,
+            &t.rotate_y, &t.rotate_z, &t.opacity, &layer.zoom};
+}
+
+// Saves streams, sharing those equal to what the step before saved for the same object.
+class Saver {
+public:
+    explicit Saver(const Snapshot* before) {
+        if (before == nullptr) {
+            return;
+        }
+        for (const Snapshot::ItemState& i : before->items) {
+            if (!i.comp) {
+                continue;
+            }
+            for (const Snapshot::LayerState& l : i.comp->layers) {
+                saved_.emplace(l.layer, l.streams);
+                for (const Snapshot::MaskState& m : l.masks) {
+                    saved_.emplace(m.mask, std::span(&m.outline, 1));
+                }
+                for (const Snapshot::EffectState& e : l.effects) {
+                    saved_.emplace(e.effect, e.params);
+                }
+            }
+        }
+    }
+
+    // The stream at `index` among those of `owner`.
+    Snapshot::Saved save(const void* owner, std::size_t index, const Stream& stream) const {
+        const auto it = saved_.find(owner);
+        if (it != saved_.end() && index < it->second.size() && *it->second[index] == stream) {
+            return it->second[index];
+        }
+        return std::make_shared<const Stream>(stream);
+    }
+
+private:
+    // Keyed by the layer, mask or effect that holds the streams (distinct objects, so one map).
+    std::unordered_map<const void*, std::span<const Snapshot::Saved>> saved_;
+};
+
+Snapshot::LayerState Take(Layer& layer, const Saver& saver) {
     Snapshot::LayerState s{&layer,
                            layer.name,
                            layer.in_point,
@@ -77,25 +127,30 @@ Snapshot::LayerState Take(Layer& layer) {
                            layer.shy,
                            layer.label,
                            layer.parent,
-                           layer.transform,
-                           layer.zoom,
+                           {},
                            {},
                            {}};
+    const auto streams = LayerStreams(layer);
+    for (std::size_t k = 0; k < streams.size(); ++k) {
+        s.streams[k] = saver.save(&layer, k, *streams[k]);
+    }
     for (const auto& m : layer.masks) {
-        s.masks.push_back({m.get(), m->name, m->mode, m->locked, m->color, m->outline});
+        s.masks.push_back(
+            {m.get(), m->name, m->mode, m->locked, m->color, saver.save(m.get(), 0, m->outline)});
     }
     for (const auto& fx : layer.effects) {
         Snapshot::EffectState e{fx.get(), fx->name, fx->enabled, {}};
         e.params.reserve(fx->params.size());
-        for (const Param& p : fx->params) {
-            e.params.push_back(p.stream);
+        for (std::size_t k = 0; k < fx->params.size(); ++k) {
+            e.params.push_back(saver.save(fx.get(), k, fx->params[k].stream));
         }
         s.effects.push_back(std::move(e));
     }
     return s;
 }
 
-std::unique_ptr<Snapshot> Take(Project& project) {
+std::unique_ptr<Snapshot> Take(Project& project, const Snapshot* before) {
+    const Saver saver(before);
     auto s = std::make_unique<Snapshot>();
     s->active = project.active;
     for (const auto& item : project.items) {
@@ -104,7 +159,7 @@ std::unique_ptr<Snapshot> Take(Project& project) {
             Comp& c = *item->comp;
             i.comp = Snapshot::CompState{c.duration, c.work_start, c.work_duration, {}};
             for (const auto& layer : c.layers) {
-                i.comp->layers.push_back(Take(*layer));
+                i.comp->layers.push_back(Take(*layer, saver));
             }
         }
         s->items.push_back(std::move(i));
@@ -147,19 +202,10 @@ void Restore(Layer& layer, const Snapshot::LayerState& s) {
     layer.shy = s.shy;
     layer.label = s.label;
     layer.parent = s.parent;
-    Transform& t = layer.transform;
-    const Transform& saved = s.transform;
-    for (auto [to, from] : {std::pair{&t.anchor, &saved.anchor},
-                            {&t.position, &saved.position},
-                            {&t.scale, &saved.scale},
-                            {&t.orientation, &saved.orientation},
-                            {&t.rotate_x, &saved.rotate_x},
-                            {&t.rotate_y, &saved.rotate_y},
-                            {&t.rotate_z, &saved.rotate_z},
-                            {&t.opacity, &saved.opacity}}) {
-        Restore(*to, *from);
+    const auto streams = LayerStreams(layer);
+    for (std::size_t k = 0; k < streams.size(); ++k) {
+        Restore(*streams[k], *s.streams[k]);
     }
-    Restore(layer.zoom, s.zoom);
 
     Arrange(layer.masks, layer.removed_masks, s.masks,
             [](const Snapshot::MaskState& m) { return m.mask; });
@@ -168,7 +214,7 @@ void Restore(Layer& layer, const Snapshot::LayerState& s) {
         m.mask->mode = m.mode;
         m.mask->locked = m.locked;
         m.mask->color = m.color;
-        Restore(m.mask->outline, m.outline);
+        Restore(m.mask->outline, *m.outline);
     }
 
     // An instance removed since was set down and its sequence data freed: it cannot come back.
@@ -184,7 +230,7 @@ void Restore(Layer& layer, const Snapshot::LayerState& s) {
         e.effect->name = e.name;
         e.effect->enabled = e.enabled;
         for (std::size_t i = 0; i < e.params.size() && i < e.effect->params.size(); ++i) {
-            Restore(e.effect->params[i].stream, e.params[i]);
+            Restore(e.effect->params[i].stream, *e.params[i]);
         }
     }
 }
@@ -209,14 +255,8 @@ bool Live(const Comp& comp, const SelectionEntry& entry) {
             }
         }
     }
-    const Transform& t = layer.transform;
-    for (const Stream* own : {&t.anchor, &t.position, &t.scale, &t.orientation, &t.rotate_x,
-                              &t.rotate_y, &t.rotate_z, &t.opacity, &layer.zoom}) {
-        if (own == entry.stream) {
-            return true;
-        }
-    }
-    return false;
+    const auto own = LayerStreams(*entry.layer);
+    return std::find(own.begin(), own.end(), entry.stream) != own.end();
 }
 
 void Restore(Project& project, const Snapshot& s) {
@@ -255,10 +295,11 @@ int UndoHistory::depth() const {
 
 void UndoHistory::openGroup(const std::string& name) {
     if (depth() == 0) {
+        auto before = Take(project_, steps_.empty() ? nullptr : steps_.back().before.get());
         if (steps_.size() == kLevels) {
             steps_.pop_front();
         }
-        steps_.push_back(Step{next_serial_++, name, Take(project_)});
+        steps_.push_back(Step{next_serial_++, name, std::move(before)});
     }
     records_.undo_steps.push_back(UndoStep{name, depth()});
     ++records_.open_undo_groups;

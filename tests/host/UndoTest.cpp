@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -104,6 +105,69 @@ TEST(Undo, OnlyOutermostGroupsAreStepsAndTheListIsBounded) {
     ASSERT_EQ(names.size(), host::UndoHistory::kLevels);
     EXPECT_EQ(names.front(), "0");
     EXPECT_EQ(names.back(), std::to_string(host::UndoHistory::kLevels - 1));
+}
+
+// A step keeps only the streams that changed since the step before and shares the others with
+// it. A stream changed inside the first step in one member only must not count as unchanged when
+// the second step begins: undoing the second step gives back the first step's change, undoing
+// the first takes it away.
+TEST(Undo, AStepUndoneAfterALaterOneKeepsWhatChangedInsideIt) {
+    struct Row {
+        const char* name;
+        std::function<host::Stream&(Scene&)> stream;
+        std::function<void(host::Stream&)> change;
+        std::function<bool(const host::Stream&)> changed;
+    };
+    const auto position = [](Scene& s) -> host::Stream& { return s.layer->transform.position; };
+    const auto zoom = [](Scene& s) -> host::Stream& { return s.layer->zoom; };
+    const auto outline = [](Scene& s) -> host::Stream& { return s.mask->outline; };
+    const auto param = [](Scene& s) -> host::Stream& { return s.fx->params[1].stream; };
+    const auto vertex = [](const host::Stream& st) -> const PF_PathVertex& {
+        return st.value.shape.vertices.at(1);
+    };
+    const Row rows[] = {
+        {"a value", position, [](auto& st) { st.value.x = 5; },
+         [](const auto& st) { return st.value.x == 5; }},
+        {"an expression turned on", zoom, [](auto& st) { st.expression_enabled = true; },
+         [](const auto& st) { return st.expression_enabled; }},
+        {"the expression text", param, [](auto& st) { st.expression = "value"; },
+         [](const auto& st) { return st.expression == "value"; }},
+        {"a vertex tangent", outline,
+         [&](auto& st) { st.value.shape.vertices.at(1).tan_out_y = 0.5; },
+         [&](const auto& st) { return vertex(st).tan_out_y == 0.5; }},
+        {"a shape opened", outline, [](auto& st) { st.value.shape.closed = false; },
+         [](const auto& st) { return !st.value.shape.closed; }},
+        {"a colour channel", param, [](auto& st) { st.value.color.blueF = 0.25; },
+         [](const auto& st) { return st.value.color.blueF == 0.25; }},
+        {"a key's ease", param, [](auto& st) { st.keys.at(0).out_ease[1].influence = 50; },
+         [](const auto& st) { return st.keys.at(0).out_ease[1].influence == 50; }},
+        {"a key's time in another scale", param,
+         [](auto& st) {
+             st.keys.at(0).time = {10, 50};
+         },
+         [](const auto& st) { return st.keys.at(0).time.scale == 50; }},
+        {"a key's value", param, [](auto& st) { st.keys.at(0).value.one_d = 3; },
+         [](const auto& st) { return st.keys.at(0).value.one_d == 3; }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Scene s;
+        s.fx->params[1].stream.setKey(Time{5, 25}, {});
+        host::Stream& stream = row.stream(s);
+        host::UndoHistory& undo = s.h.undo();
+        undo.openGroup("first");
+        row.change(stream);
+        undo.closeGroup();
+        undo.openGroup("second");
+        s.layer->transform.rotate_z.value.one_d = 90;
+        undo.closeGroup();
+
+        ASSERT_TRUE(undo.undo());
+        EXPECT_EQ(s.layer->transform.rotate_z.value.one_d, 0);
+        EXPECT_TRUE(row.changed(stream)) << "the second step's undo lost the first's change";
+        ASSERT_TRUE(undo.undo());
+        EXPECT_FALSE(row.changed(stream));
+    }
 }
 
 // A report of a change made in a step is answered after the call that made it: the answer belongs

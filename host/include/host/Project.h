@@ -17,6 +17,16 @@
 #include <utility>
 #include <vector>
 
+// Field by field: the host compares stored values exactly (undo shares the streams a step left
+// equal).
+inline bool operator==(const PF_PathVertex& a, const PF_PathVertex& b) {
+    return a.x == b.x && a.y == b.y && a.tan_in_x == b.tan_in_x && a.tan_in_y == b.tan_in_y &&
+           a.tan_out_x == b.tan_out_x && a.tan_out_y == b.tan_out_y;
+}
+inline bool operator==(const AEGP_ColorVal& a, const AEGP_ColorVal& b) {
+    return a.alphaF == b.alphaF && a.redF == b.redF && a.greenF == b.greenF && a.blueF == b.blueF;
+}
+
 namespace host {
 
 struct Comp;
@@ -42,11 +52,13 @@ struct Value {
     AEGP_ColorVal color{};
     MaskShape shape;
     AEGP_MaskIDVal mask_id = 0; // path parameters: the chosen mask's id, 0 for none
+    friend bool operator==(const Value&, const Value&) = default;
 };
 
 struct KeyEase {
     double speed = 0;
     double influence = 16.666666667;
+    friend bool operator==(const KeyEase&, const KeyEase&) = default;
 };
 
 struct Keyframe {
@@ -55,6 +67,12 @@ struct Keyframe {
     Time time; // layer time
     Value value;
     Eases in_ease, out_ease;
+
+    // The same time in the same scale: Time's own == holds 1/25 and 2/50 equal.
+    friend bool operator==(const Keyframe& a, const Keyframe& b) {
+        return a.time.value == b.time.value && a.time.scale == b.time.scale && a.value == b.value &&
+               a.in_ease == b.in_ease && a.out_ease == b.out_ease;
+    }
 };
 
 // A property with a static value, keyframes (sorted by time, at most one per time), an
@@ -78,6 +96,8 @@ struct Stream {
     std::size_t setKey(const Time& t, const Value& v);
     // Sets the value: the static value without keys, else the key at t (added when missing).
     void setValueAt(const Time& t, const Value& v);
+
+    friend bool operator==(const Stream&, const Stream&) = default;
 };
 
 struct Mask {
