@@ -30,13 +30,15 @@ inline bool WholeSweepAsked() {
     return asked != nullptr && std::strcmp(asked, "1") == 0;
 }
 
-// An AddressSanitizer build runs a sweep several times slower than the others: it fails every
-// kSanitizerShare-th of the calls they fail, a subset of theirs, so that whatever it finds at a
-// call the plain build sweeps that call too.
+// The slower builds fail a share of the calls that the plain build fails, a subset of its own,
+// so that whatever they find at a call the plain build sweeps that call too: the AddressSanitizer
+// build (several times slower) every sixth of them, the Windows build under Wine every second.
 #if defined(__SANITIZE_ADDRESS__)
-inline constexpr std::size_t kSanitizerShare = 3;
+inline constexpr std::size_t kSlowBuildShare = 6;
+#elif defined(_WIN32)
+inline constexpr std::size_t kSlowBuildShare = 2;
 #else
-inline constexpr std::size_t kSanitizerShare = 1;
+inline constexpr std::size_t kSlowBuildShare = 1;
 #endif
 
 inline std::vector<long> EveryNth(const std::vector<long>& picks, std::size_t n) {
@@ -84,7 +86,7 @@ inline std::vector<long> PicksOfEveryBuild(const std::vector<const char*>& calls
 // The calls this build fails: those above, or a sanitizer build's share of them.
 inline std::vector<long> Picks(const std::vector<const char*>& calls, bool whole,
                                std::size_t wholeUpTo, std::size_t sampled) {
-    return EveryNth(PicksOfEveryBuild(calls, whole, wholeUpTo, sampled), kSanitizerShare);
+    return EveryNth(PicksOfEveryBuild(calls, whole, wholeUpTo, sampled), kSlowBuildShare);
 }
 
 // The command of the Layer menu's item of that name (0 when there is none).
