@@ -137,7 +137,8 @@ TEST_F(Reports, UndoGroupsAroundScriptsStayBalanced) {
     ASSERT_EQ(steps.size(), 5u);
     EXPECT_EQ(steps[0].name, "");
     EXPECT_EQ(steps[0].depth, 0);
-    EXPECT_EQ(steps[1].depth, 1) << "the reaction's group is a step of its own";
+    EXPECT_EQ(steps[1].depth, 1)
+        << "the reaction's group must be nested in the pass's step, not begin a step";
     EXPECT_EQ(steps[2].name, "");
     EXPECT_EQ(steps[2].depth, 1);
     EXPECT_EQ(steps[3].name, "Shape Velmora");

@@ -90,8 +90,8 @@ public:
     // effect as PF_Cmd_USER_CHANGED_PARAM right away, then queued reports are delivered.
     PF_Err userChangeParam(EffectInstance& instance, int index, const Value& value);
     // Queues a report of a changed supervised parameter, delivered when no plug-in call runs.
-    // A change made inside an undo step is reported on that step's behalf: what the effect does
-    // in answer belongs to the step (UndoHistory::Resume).
+    // What the effect does in answer to a change made inside an undo step goes into the last
+    // step, when that is the change's step or one begun after it (UndoHistory::Resume).
     void queueParamReport(EffectInstance& instance, int index);
     // Delivers queued reports in order (each may queue more) while no plug-in call runs.
     void deliverReports();

@@ -513,8 +513,9 @@ Value ValueArg(duk_context* ctx, duk_idx_t idx, const Node& node) {
 // A script's change of a supervised parameter is reported to its effect as a user change. The
 // report is queued: the host delivers it once no plug-in call is in progress (after the call that
 // ran this script has returned), with the parameter's value at that moment, so no handler of an
-// effect is entered while it runs. What the effect does then belongs to the undo step that the
-// change was made in, as if it had answered at once.
+// effect is entered while it runs. What the effect does then goes into the host's last undo
+// step, when that is the step the change was made in or one begun after it (UndoHistory::Resume);
+// a change made outside any step is answered outside one.
 void Changed(Session& s, const Node& node) {
     if (node.owner != PropOwner::EffectParam) {
         return;
