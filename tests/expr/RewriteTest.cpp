@@ -174,8 +174,8 @@ TEST(RewriteErrors, NestingLimit) {
     }
 }
 
-// Newer syntax that the parser reads but the engine (ES5) does not: still an error when the text
-// is set, now from the engine's compiler.
+// Newer syntax that tree-sitter reads but the engine (ES5) does not: still an error when the text
+// is set, from the engine's compiler.
 TEST(RewriteErrors, TextTheEngineCannotCompileIsAnErrorAtSetTime) {
     host::Host host;
     for (const char* text : {"a => a + 1", "let x = 1; x", "a?.b", "1n"}) {

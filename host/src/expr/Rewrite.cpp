@@ -394,7 +394,9 @@ std::string LineSuffix(std::string_view text, std::uint32_t at) {
     return " (line " + std::to_string(lines + 1) + ")";
 }
 
-// Esprima's wording for the first error in the tree, which has one.
+// The message for the first error in the tree, which has one: "Unexpected token X", "Unexpected
+// identifier", "Unexpected number", "Unexpected string" or "Unexpected end of input", with the
+// line of the token blamed.
 std::string SyntaxError(const Tree& tree, std::string_view text) {
     const Grammar& g = TheGrammar();
     std::uint32_t at = 0;

@@ -1,6 +1,7 @@
 // The rewrite of an expression's text into the source of the function that the expression heap
-// compiles, done natively over tree-sitter's syntax tree. The text between rewritten nodes is
-// copied as it is, so line numbers and comments stay:
+// compiles, done in C++ over tree-sitter's syntax tree. The text around rewritten nodes is copied
+// as it is, with its comments and line breaks; within a rewritten operation, the text between its
+// operands (the operator, and a comment or line break beside it) is left out:
 //   a + b, a - b, a * b, a / b  ->  __add(a,b), __sub(a,b), __mul(a,b), __div(a,b)
 //   -a                          ->  __neg(a)          (not for a number literal)
 //   x += y (-=, *=, /=)         ->  (x=__add(x,y))  ...  (o.k and o[k] alike when o and k are
