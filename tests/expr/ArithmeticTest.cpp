@@ -88,6 +88,50 @@ TEST_F(ArithmeticTest, ArraysAndNumbers) {
     }
 }
 
+// The target of a compound assignment is evaluated once, in JavaScript's order: its object, its
+// key, the old value, the right side, then the store. Each row counts the calls or steps that a
+// second evaluation of the target would repeat.
+TEST_F(ArithmeticTest, CompoundAssignmentEvaluatesItsTargetOnce) {
+    const Case cases[] = {
+        {"var i = 0; var a = [100, 100]; a[i++] += 5; [a[0], a[1], i]", {105, 100, 1}},
+        {"n = 0; o = {x: 1}; function f() { n++; return o; } f().x += 1; [o.x, n]", {2, 1}},
+        {"n = 0; o = {k: 10}; function k() { n++; return 'k'; } o[k()] -= 2; [o.k, n]", {8, 1}},
+        {"i = 1; a = [2, 3, 4]; a[i++] *= 10; [a[1], a[2], i]", {30, 4, 2}},
+        {"n = 0; p = {v: [8, 4]}; function g() { n++; return p; } g().v /= 2; p.v.concat(n)",
+         {4, 2, 1}},
+        {"n = 0; o = {s: 'a'}; function f() { n++; return o; } f().s += 'b'; f().s += 'c';"
+         "o.s == 'abc' ? n : -1",
+         {2}},
+        // The old value is read before the right side runs.
+        {"a = [1, 2]; a[0] += (a[0] = 10); a[0]", {11}},
+        {"i = 0; j = 0; a = [1, 1]; b = [10, 10]; a[i++] += b[j++] += 1;"
+         "[a[0] + 100 * a[1], b[0] + 100 * b[1], i + 10 * j]",
+         {112, 1011, 11}},
+        {"i = 0; a = [1, 5]; y = (a[i++] += 1) * 2; [y, a[0], i]", {4, 2, 1}},
+        // In functions: a loop; each call of a recursion holds its own object and key (the inner
+        // call writes to its own array); "use strict" still makes its function strict.
+        {"function h() { var s = 0, a = [1, 2, 3]; for (var i = 0; i < 3;) { s += a[i++] *= 2; }"
+         "return s + a[2]; } h()",
+         {18}},
+        {"function f(o, n) { 'use strict'; o[n > 0 ? f([0, 0], n - 1) : 0] += 1; return 1 }"
+         "a = [10, 10]; f(a, 2); a",
+         {10, 11}},
+        {"n = 0; function g() { n++; return 'x'; }"
+         "function f() { 'use strict'; var o = {x: 1}; o[g()] += 1;"
+         "return this ? -1 : o.x + 10 * n } f()",
+         {12}},
+        // A call is no target: the engine refuses it when it runs, after one call.
+        {"n = 0; function f() { n++; return 1; } try { (f()) += 1; } catch (e) { n += 10; } n",
+         {11}},
+        // The expression's own names are not the rewrite's.
+        {"var __o0 = 7, __k0 = 8; i = 0; a = [1, 2]; a[i++] += 1; [__o0 + __k0, a[0], i]",
+         {15, 2, 1}},
+    };
+    for (const Case& c : cases) {
+        Check(c);
+    }
+}
+
 TEST_F(ArithmeticTest, TheValueIsTheLastStatementExecuted) {
     const Case cases[] = {
         {"1; 2; 3", {3}},

@@ -34,6 +34,17 @@ const Case kCases[] = {
     {"CompoundAssignmentAndAssignedNames", "x = -y * 2; x -= [1,2]; x *= value",
      ",x,value=__c.value;__r=(x = __mul(__neg(y),2)); __r=((x=__sub(x,[1,2]))); "
      "__r=((x=__mul(x,value)));"},
+    // A target's object or key that could run code or change is held in a temporary, so that it
+    // is evaluated once; the store keeps the target's line breaks.
+    {"CompoundAssignmentToAMemberOrAnElement", "a[i++] += 5; f()\n  .x -= 1; o.k *= 2; a[i] /= 2",
+     ",__o0,__k0,__o1,i;__r=((__o0=a,__k0=i++,__o0[__k0]=__add(__o0[__k0],5))); "
+     "__r=((__o1=f(),__o1\n  .x=__sub(__o1.x,1))); __r=((o.k=__mul(o.k,2))); "
+     "__r=((a[i]=__div(a[i],2)));"},
+    // Each call of a function holds its own temporaries; declared after its last statement, they
+    // leave a "use strict" first, and they are named unlike the text's own names.
+    {"TemporariesOfAFunctionAreItsOwn", "function g() { 'use strict'; var __o0; a[f()] += 1 }",
+     ";function g() { 'use strict'; var __o0; "
+     "(___o0=a,___k0=f(),___o0[___k0]=__add(___o0[___k0],1)) ;var ___o0,___k0;}"},
     {"ForInAssignsOnlyAnUndeclaredName", "for (x in o) y; for (var k in o) z; for (q of o) w",
      ",x;for (x in o) __r=(y); for (var k in o) __r=(z); for (q of o) __r=(w);"},
     {"ForHeadIsNoStatement", "for (i = 0; i < 3; i++) s = s + i",
@@ -127,35 +138,44 @@ TEST(RewriteErrors, SyntaxErrorsNameTheTokenAndTheLine) {
 }
 
 // The deepest nesting a text may have, with a name and with a string innermost: a string is
-// copied whole, yet its characters still count as the level below it.
-TEST(RewriteErrors, NestingLimitWithANameOrAStringInnermost) {
+// copied whole, yet its characters still count as the level below it. A chain of compound
+// assignments, each the key of the next, counts its targets as levels too, and its text grows
+// with the chain's length (its targets were once written out twice at every level).
+TEST(RewriteErrors, NestingLimit) {
     struct Row {
+        const char* open;
         const char* innermost;
-        int brackets;
+        const char* close;
+        int levels;
         bool fits;
     };
     const Row rows[] = {
-        {"x", 3997, true},
-        {"x", 3998, false},
-        {"\"s\"", 3996, true},
-        {"\"s\"", 3997, false},
+        {"[", "x", "]", 3997, true},       {"[", "x", "]", 3998, false},
+        {"[", "\"s\"", "]", 3996, true},   {"[", "\"s\"", "]", 3997, false},
+        {"a[", "0", "] += 1", 1998, true}, {"a[", "0", "] += 1", 1999, false},
     };
     for (const Row& row : rows) {
-        const std::string text = std::string(static_cast<std::size_t>(row.brackets), '[') +
-                                 row.innermost +
-                                 std::string(static_cast<std::size_t>(row.brackets), ']');
+        std::string text;
+        for (int i = 0; i < row.levels; ++i) {
+            text += row.open;
+        }
+        text += row.innermost;
+        for (int i = 0; i < row.levels; ++i) {
+            text += row.close;
+        }
         std::string source;
         std::string error;
         EXPECT_EQ(host::expr::RewriteExpression(text, source, error), row.fits)
-            << row.innermost << " in " << row.brackets;
+            << row.innermost << " in " << row.levels;
         EXPECT_EQ(error,
                   row.fits ? "" : "SyntaxError: the expression is nested too deeply (line 1)")
-            << row.innermost << " in " << row.brackets;
+            << row.innermost << " in " << row.levels;
+        EXPECT_LT(source.size(), 40 * text.size()) << row.innermost << " in " << row.levels;
     }
 }
 
-// Newer syntax that the parser reads but the engine (ES5) does not: still an error when the text
-// is set, now from the engine's compiler.
+// Newer syntax that tree-sitter reads but the engine (ES5) does not: still an error when the text
+// is set, from the engine's compiler.
 TEST(RewriteErrors, TextTheEngineCannotCompileIsAnErrorAtSetTime) {
     host::Host host;
     for (const char* text : {"a => a + 1", "let x = 1; x", "a?.b", "1n"}) {

@@ -108,6 +108,11 @@ struct Grammar {
     TSSymbol propertyIdentifier = named("property_identifier");
     TSSymbol statementIdentifier = named("statement_identifier");
     TSSymbol number = named("number");
+    TSSymbol thisSymbol = named("this");
+    TSSymbol member = named("member_expression");
+    TSSymbol subscript = named("subscript_expression");
+    TSSymbol optionalChain = named("optional_chain");
+    TSSymbol statementBlock = named("statement_block");
     TSSymbol string = named("string");
     TSSymbol parenthesized = named("parenthesized_expression");
     TSSymbol sequence = named("sequence_expression");
@@ -286,6 +291,15 @@ public:
         }
         return kNone;
     }
+    // The next sibling that is named and not a comment, or kNone.
+    [[nodiscard]] std::uint32_t nextNamed(std::uint32_t c) const {
+        for (c = nodes_[c].next; c != kNone; c = nodes_[c].next) {
+            if (nodes_[c].named && !isComment(nodes_[c])) {
+                return c;
+            }
+        }
+        return kNone;
+    }
     // The last child that holds text and is not a comment, or kNone.
     [[nodiscard]] std::uint32_t lastToken(const Node& n) const {
         std::uint32_t found = kNone;
@@ -380,7 +394,9 @@ std::string LineSuffix(std::string_view text, std::uint32_t at) {
     return " (line " + std::to_string(lines + 1) + ")";
 }
 
-// Esprima's wording for the first error in the tree, which has one.
+// The message for the first error in the tree, which has one: "Unexpected token X", "Unexpected
+// identifier", "Unexpected number", "Unexpected string" or "Unexpected end of input", with the
+// line of the token blamed.
 std::string SyntaxError(const Tree& tree, std::string_view text) {
     const Grammar& g = TheGrammar();
     std::uint32_t at = 0;
@@ -459,6 +475,7 @@ public:
             return false;
         }
         source = "function (__c) {var __r";
+        source += scopes_.front();
         for (const std::string_view name : assigned_.order()) {
             if (ContextValue(name).empty()) {
                 source += ',';
@@ -517,6 +534,10 @@ private:
         const Node& n = tree_[i];
         const bool function = g.isFunction(n.symbol);
         functions_ += function ? 1 : 0;
+        const bool scope = function && n.last != kNone && tree_[n.last].symbol == g.statementBlock;
+        if (scope) {
+            scopes_.emplace_back();
+        }
         std::uint32_t pos = n.start;
         const std::uint32_t reach = n.reach;
         if (i == 0) {
@@ -548,6 +569,15 @@ private:
         }
         copy(pos, reach);
         functions_ -= function ? 1 : 0;
+        if (scope) {
+            if (!scopes_.back().empty()) {
+                // Before the body's closing brace, after its last statement (whatever ends it),
+                // so that a "use strict" at its start still counts.
+                const std::string declaration = ";var " + scopes_.back().substr(1) + ';';
+                out_.insert(out_.rfind('}'), declaration);
+            }
+            scopes_.pop_back();
+        }
         return std::max(pos, reach);
     }
 
@@ -597,18 +627,10 @@ private:
             const std::uint32_t left = tree_.child(n, g.left);
             target(left);
             const std::string_view f = ArithmeticFunction(tree_.fieldText(n, g.op));
-            if (!f.empty()) {
-                out_ += '(';
-                const std::size_t mark = out_.size();
-                gen(unwrap(left), top);
-                const std::string written = out_.substr(mark);
-                out_ += '=';
-                out_ += f;
-                out_ += '(';
-                out_ += written;
-                out_ += ',';
-                gen(unwrap(tree_.child(n, g.right)), top);
-                out_ += "))";
+            const TSSymbol t = tree_[unwrap(left)].symbol;
+            // Another target (a call in brackets) is left as it is: the engine refuses it.
+            if (!f.empty() && (g.isReference(t) || t == g.member || t == g.subscript)) {
+                compound(unwrap(left), f, tree_.child(n, g.right), top);
                 return n.reach;
             }
         } else if (s == g.assignment) {
@@ -646,6 +668,134 @@ private:
         return splice(i, top);
     }
 
+    // A literal or `this`: no code can change what reading it again gives.
+    [[nodiscard]] bool constant(std::uint32_t i) const {
+        const TSSymbol s = tree_[i].symbol;
+        const Grammar& g = TheGrammar();
+        return s == g.thisSymbol || s == g.number || s == g.string;
+    }
+    // A constant or a name: reading it again runs no code, though code in between may change it.
+    [[nodiscard]] bool rereadable(std::uint32_t i) const {
+        return constant(i) || TheGrammar().isReference(tree_[i].symbol);
+    }
+
+    // The node's rewritten text, taken back out of the output.
+    std::string generated(std::uint32_t i, bool top) {
+        const std::size_t mark = out_.size();
+        gen(i, top);
+        std::string text = out_.substr(mark);
+        out_.resize(mark);
+        return text;
+    }
+
+    // `x op= v` with the function f of op. x is read once and written once, its object and key
+    // evaluated once, in JavaScript's order: the object, the key, the old value, v, f, the store.
+    // An object or key that reading again could run code with or find changed is held in a
+    // temporary: (__o0=f(),__o0.x=__add(__o0.x,v)), (__o0=a,__k0=i++,
+    // __o0[__k0]=__add(__o0[__k0],v)); else it is read again: (a[i]=__add(a[i],v)).
+    void compound(std::uint32_t x, std::string_view f, std::uint32_t value, bool top) {
+        const Grammar& g = TheGrammar();
+        const Node& n = tree_[x];
+        out_ += '(';
+        if (n.symbol != g.member && n.symbol != g.subscript) {
+            // A name: written twice.
+            const std::string written = generated(x, top);
+            out_ += written;
+            out_ += '=';
+            out_ += f;
+            out_ += '(';
+            out_ += written;
+        } else {
+            ++depth_; // the target is a level of its own, as where it is written whole
+            const std::uint32_t object = tree_.firstNamed(n);
+            std::uint32_t key = kNone;
+            if (n.symbol == g.subscript) {
+                key = tree_.nextNamed(object);
+                if (key != kNone && tree_[key].symbol == g.optionalChain) {
+                    key = tree_.nextNamed(key);
+                }
+            }
+            // A held key is evaluated before the object is read again: then only a constant
+            // object may be read twice.
+            const bool holdKey = key != kNone && !rereadable(unwrap(key));
+            const bool holdObject =
+                !constant(unwrap(object)) && (holdKey || !rereadable(unwrap(object)));
+            // Numbered per assignment, so that one nested in another has temporaries of its own.
+            const std::uint32_t number = holdObject || holdKey ? temporaries_++ : 0;
+            std::string objectText = generated(unwrap(object), top);
+            if (holdObject) {
+                objectText = hold('o', number, objectText);
+            }
+            std::string keyText;
+            if (key != kNone) {
+                keyText = generated(unwrap(key), top);
+                if (holdKey && tree_[unwrap(key)].symbol == g.sequence) {
+                    keyText = '(' + keyText + ')';
+                }
+                if (holdKey) {
+                    keyText = hold('k', number, keyText);
+                }
+            }
+            // The store keeps the target's text around the object and key (line breaks,
+            // comments, a `?.` that the engine refuses); the read is written plainly.
+            out_ += objectText;
+            if (key == kNone) {
+                copy(tree_[object].end, n.end);
+            } else {
+                copy(tree_[object].end, tree_[key].start);
+                out_ += keyText;
+                copy(tree_[key].end, n.end);
+            }
+            out_ += '=';
+            out_ += f;
+            out_ += '(';
+            out_ += objectText;
+            if (key == kNone) {
+                out_ += '.';
+                out_ += tree_.text(tree_[tree_.lastToken(n)]);
+            } else {
+                out_ += '[';
+                out_ += keyText;
+                out_ += ']';
+            }
+            --depth_;
+        }
+        out_ += ',';
+        gen(unwrap(value), top);
+        out_ += "))";
+    }
+
+    // Writes `<temporary>=<text>,` and returns the temporary's name. Temporaries are declared in
+    // the function that uses them, so that each call holds its own, and are named unlike any name
+    // of the text.
+    std::string hold(char kind, std::uint32_t number, const std::string& text) {
+        if (prefix_.empty()) {
+            // Underscores enough that no name of the text has the temporaries' form.
+            std::size_t underscores = 2;
+            for (std::uint32_t i = 0; i < tree_.size(); ++i) {
+                if (!TheGrammar().isReference(tree_[i].symbol)) {
+                    continue;
+                }
+                const std::string_view name = tree_.text(tree_[i]);
+                const std::size_t u = name.find_first_not_of('_');
+                if (u != std::string_view::npos && u >= underscores && u + 1 < name.size() &&
+                    (name[u] == 'o' || name[u] == 'k') &&
+                    name.find_first_not_of("0123456789", u + 1) == std::string_view::npos) {
+                    underscores = u + 1;
+                }
+            }
+            prefix_.assign(underscores, '_');
+        }
+        std::string name = prefix_ + kind + std::to_string(number);
+        scopes_.back() += ',';
+        scopes_.back() += name;
+        out_ += name;
+        out_ += '=';
+        out_ += text;
+        out_ += ',';
+        return name;
+    }
+
     void fail(std::uint32_t i, const char* message) {
         if (illegal_ == kNone) {
             illegal_ = i;
@@ -660,6 +810,10 @@ private:
     Names used_;     // names read or written
     Names declared_; // functions the expression itself declares
     int functions_ = 0;
+    // The temporaries of each function being written, ",name,name...", the expression's first.
+    std::vector<std::string> scopes_{std::string()};
+    std::uint32_t temporaries_ = 0;
+    std::string prefix_; // of the temporaries' names, chosen when the first is needed
     int depth_ = 0;
     std::uint32_t illegal_ = kNone;
     std::string illegal_message_;

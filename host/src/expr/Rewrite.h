@@ -1,12 +1,18 @@
 // The rewrite of an expression's text into the source of the function that the expression heap
-// compiles, done natively over tree-sitter's syntax tree. The text between rewritten nodes is
-// copied as it is, so line numbers and comments stay:
+// compiles, done in C++ over tree-sitter's syntax tree. The text around rewritten nodes is copied
+// as it is, with its comments and line breaks; within a rewritten operation, the text between its
+// operands (the operator, and a comment or line break beside it) is left out:
 //   a + b, a - b, a * b, a / b  ->  __add(a,b), __sub(a,b), __mul(a,b), __div(a,b)
 //   -a                          ->  __neg(a)          (not for a number literal)
-//   x += y (-=, *=, /=)         ->  (x=__add(x,y))  ...
+//   x += y (-=, *=, /=)         ->  (x=__add(x,y))  ...  (o.k and o[k] alike when o and k are
+//                                                       names or literals)
+//   f().k += y                  ->  (__o0=f(),__o0.k=__add(__o0.k,y))
+//   a[i++] += y                 ->  (__o0=a,__k0=i++,__o0[__k0]=__add(__o0[__k0],y))
+//     (an object or key that reading again could run code with or find changed is held in a
+//     temporary, declared in the function that uses it and named unlike the text's own names)
 //   E;  (a statement of the expression itself, not of a function in it)  ->  __r=(E);
 // and the function is
-//   function (__c) {var __r, <names the expression assigns without declaring>,
+//   function (__c) {var __r, <its temporaries>, <names the expression assigns without declaring>,
 //                   <context names it uses> = <their value from __c>; <rewritten text>
 //                   return __r;}
 // so every evaluation has its own variables (an expression's variables never leak into the next
