@@ -2,8 +2,12 @@
 // to turn a quarter about the centre, baked into 51 keys (a 2 s work area at 25 fps). Measured
 // against the memory before the first bake (which adds the 51 keys): after it, and after ten
 // more of the same bake (each replaces the keys of the one before, so the project holds the same
-// data after each). Then from the 10th bake to the 400th: the undo list and the records of what
-// was shown keep a bounded number of entries, so a long session must not grow at all.
+// data after each). Then from the 10th bake to the 400th, and from the 100th: the undo list and
+// the records of what was shown keep a bounded number of entries, so a long session stops
+// growing once they are full. The Info panel's 1000 lines hold about 20 bakes (a bake draws
+// about 50): the reading from the 10th bake sees them fill up, the one from the 100th must be
+// flat (the undo groups, one a bake and a few dozen bytes each, fill at the 1000th, within a
+// page or two of it).
 #include "BenchSupport.h"
 #include "host/Host.h"
 
@@ -24,8 +28,9 @@ constexpr int kBaker = 310;
 constexpr float kNotStarted = 0.0F;
 constexpr std::size_t kCursorOffset = 176; // bakeCursor in the Windows flavour's record
 constexpr double kSmart = 3;
-// The bakes after which the long run's memory is read: from then on it must stay flat.
+// The bakes after which the long run's memory is read.
 constexpr std::size_t kSettled = 10;
+constexpr std::size_t kRecordsFull = 100;
 constexpr std::size_t kLongRun = 400;
 
 host::Value Point3(double x, double y) {
@@ -117,6 +122,7 @@ void BM_SmartBakeMemory(benchmark::State& state) {
         state.counters["KiB_bake_10_to_400"] = kib(after[kSettled], after[kLongRun]);
         state.counters["KiB_per_bake_10_to_400"] =
             kib(after[kSettled], after[kLongRun]) / (kLongRun - kSettled);
+        state.counters["KiB_bake_100_to_400"] = kib(after[kRecordsFull], after[kLongRun]);
     }
 }
 BENCHMARK(BM_SmartBakeMemory)->Iterations(1)->Unit(benchmark::kSecond);
