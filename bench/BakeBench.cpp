@@ -2,7 +2,12 @@
 // to turn a quarter about the centre, baked into 51 keys (a 2 s work area at 25 fps). Measured
 // against the memory before the first bake (which adds the 51 keys): after it, and after ten
 // more of the same bake (each replaces the keys of the one before, so the project holds the same
-// data after each, and only the records of what was shown grow).
+// data after each). Then from the 10th bake to the 400th, and from the 100th: the undo list and
+// the records of what was shown keep a bounded number of entries, so a long session stops
+// growing once they are full. The Info panel's 1000 lines hold about 20 bakes (a bake draws
+// about 50): the reading from the 10th bake sees them fill up, the one from the 100th must be
+// flat (the undo groups, one a bake and a few dozen bytes each, fill at the 1000th, within a
+// page or two of it).
 #include "BenchSupport.h"
 #include "host/Host.h"
 
@@ -11,6 +16,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -22,6 +28,10 @@ constexpr int kBaker = 310;
 constexpr float kNotStarted = 0.0F;
 constexpr std::size_t kCursorOffset = 176; // bakeCursor in the Windows flavour's record
 constexpr double kSmart = 3;
+// The bakes after which the long run's memory is read.
+constexpr std::size_t kSettled = 10;
+constexpr std::size_t kRecordsFull = 100;
+constexpr std::size_t kLongRun = 400;
 
 host::Value Point3(double x, double y) {
     host::Value v;
@@ -91,21 +101,28 @@ void BM_SmartBakeMemory(benchmark::State& state) {
         // The script engine started, as in a host that has run a script: its heap is made once.
         (void)s.host.scripts().execute("1", nullptr, nullptr);
         const std::size_t start = bench_support::ResidentBytes();
-        bool baked = s.bake();
-        const std::size_t first = bench_support::ResidentBytes();
-        for (int i = 0; i < 10 && baked; ++i) {
+        // The resident bytes after each bake, [0] before the first.
+        std::vector<std::size_t> after{start};
+        bool baked = true;
+        while (after.size() <= kLongRun && baked) {
             baked = s.bake();
+            after.push_back(bench_support::ResidentBytes());
         }
-        const std::size_t eleventh = bench_support::ResidentBytes();
         if (!baked) {
             state.SkipWithError("the bake did not write 51 keys cleanly");
             break;
         }
+        const auto kib = [](std::size_t from, std::size_t to) {
+            return (static_cast<double>(to) - static_cast<double>(from)) / 1024;
+        };
         state.counters["start_MiB"] = static_cast<double>(start) / (1 << 20);
-        state.counters["growth_pct_one_bake"] = bench_support::GrowthPercent(start, first);
-        state.counters["growth_pct_eleven_bakes"] = bench_support::GrowthPercent(start, eleventh);
-        state.counters["KiB_per_later_bake"] =
-            (static_cast<double>(eleventh) - static_cast<double>(first)) / 10 / 1024;
+        state.counters["growth_pct_one_bake"] = bench_support::GrowthPercent(start, after[1]);
+        state.counters["growth_pct_eleven_bakes"] = bench_support::GrowthPercent(start, after[11]);
+        state.counters["KiB_per_later_bake"] = kib(after[1], after[11]) / 10;
+        state.counters["KiB_bake_10_to_400"] = kib(after[kSettled], after[kLongRun]);
+        state.counters["KiB_per_bake_10_to_400"] =
+            kib(after[kSettled], after[kLongRun]) / (kLongRun - kSettled);
+        state.counters["KiB_bake_100_to_400"] = kib(after[kRecordsFull], after[kLongRun]);
     }
 }
 BENCHMARK(BM_SmartBakeMemory)->Iterations(1)->Unit(benchmark::kSecond);

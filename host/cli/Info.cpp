@@ -136,7 +136,7 @@ std::string Shown(const std::string& text) {
     return out;
 }
 
-void PrintList(const char* title, const std::vector<std::string>& lines) {
+template <typename Lines> void PrintList(const char* title, const Lines& lines) {
     std::cout << title << ": " << (lines.empty() ? "none" : std::to_string(lines.size())) << '\n';
     for (const std::string& line : lines) {
         std::cout << "  " << line << '\n';

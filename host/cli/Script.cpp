@@ -92,8 +92,8 @@ int RunScript(const std::vector<std::string>& args) {
         }
         std::cout << '\n';
     }
-    if (host.records().dialogs_dropped > 0) {
-        std::cout << "(" << host.records().dialogs_dropped << " more dialogs)\n";
+    if (host.records().dialogs.dropped() > 0) {
+        std::cout << "(" << host.records().dialogs.dropped() << " more dialogs)\n";
     }
     for (const host::UndoStep& step : host.records().undo_steps) {
         std::cout << "undo step: \"" << step.name << "\" (depth " << step.depth << ")\n";

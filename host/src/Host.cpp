@@ -322,11 +322,23 @@ std::vector<std::string> Host::leftObtained(const std::thread::id* thread) const
 }
 
 std::vector<std::string> Host::violations() const {
-    std::vector<std::string> out = handles_.violations();
-    const std::vector<std::string> suites = suites_.violations();
-    out.insert(out.end(), suites.begin(), suites.end());
-    out.insert(out.end(), after_call_problems_.begin(), after_call_problems_.end());
+    const BoundedList<std::string, Keep::First> suites = suites_.violations();
+    std::vector<std::string> out;
+    std::size_t dropped = 0;
+    for (const auto* kind : {&handles_.violations(), &suites, &after_call_problems_}) {
+        out.insert(out.end(), kind->begin(), kind->end());
+        dropped += kind->dropped();
+    }
+    if (dropped > 0) {
+        out.push_back(std::to_string(dropped) + " more violation(s) seen and not kept");
+    }
     return out;
+}
+
+void Host::setViolationsKept(std::size_t limit) {
+    handles_.setViolationsKept(limit);
+    suites_.setViolationsKept(limit);
+    after_call_problems_.setLimit(limit);
 }
 
 void Host::checkAfterCall(const char* what) {

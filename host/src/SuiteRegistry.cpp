@@ -146,9 +146,14 @@ int SuiteRegistry::acquisitions(const std::string& name, A_long version) const {
     return e == nullptr ? 0 : e->total;
 }
 
-std::vector<std::string> SuiteRegistry::violations() const {
+BoundedList<std::string, Keep::First> SuiteRegistry::violations() const {
     std::lock_guard lock(mutex_);
     return violations_;
+}
+
+void SuiteRegistry::setViolationsKept(std::size_t limit) {
+    std::lock_guard lock(mutex_);
+    violations_.setLimit(limit);
 }
 
 } // namespace host

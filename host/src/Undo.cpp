@@ -301,7 +301,7 @@ void UndoHistory::openGroup(const std::string& name) {
         }
         steps_.push_back(Step{next_serial_++, name, std::move(before)});
     }
-    records_.undo_steps.push_back(UndoStep{name, depth()});
+    records_.undo_steps.push_back(UndoStep{KeptText(name), depth()});
     ++records_.open_undo_groups;
 }
 

@@ -1,4 +1,5 @@
 add_executable(host_core_test ${CMAKE_CURRENT_LIST_DIR}/HostCoreTest.cpp
+                              ${CMAKE_CURRENT_LIST_DIR}/RecordsTest.cpp
                               ${CMAKE_CURRENT_LIST_DIR}/UndoTest.cpp)
 target_link_libraries(host_core_test PRIVATE host_core GTest::gmock GTest::gtest_main
                                              project_warnings)

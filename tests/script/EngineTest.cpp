@@ -100,10 +100,10 @@ TEST_F(ScriptFixture, ADialogLoopKeepsTheRecordsBounded) {
                                 "confirm('x' + s); confirm('b'); while (true) { alert('again'); }");
     EXPECT_NE(run.error.find("stopped"), std::string::npos) << run.error;
     const host::Records& r = host.records();
-    ASSERT_EQ(r.dialogs.size(), host::Records::kDialogsKept);
-    EXPECT_GT(r.dialogs_dropped, 0U);
+    ASSERT_EQ(r.dialogs.size(), host::kEntriesKept);
+    EXPECT_GT(r.dialogs.dropped(), 0U);
     // Cut between characters, not inside one.
-    EXPECT_EQ(r.dialogs[0].text.size(), host::Records::kDialogTextKept - 1);
+    EXPECT_EQ(r.dialogs[0].text.size(), host::kTextKept - 1);
     EXPECT_TRUE(r.dialogs[0].answer);
     EXPECT_EQ(r.dialogs[1].text, "b");
     EXPECT_FALSE(r.dialogs[1].answer);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "AE_GeneralPlug.h"
+#include "BoundedList.h"
 #include "Module.h"
 
 #include <memory>
@@ -111,7 +112,13 @@ public:
         return update_menu_hooks_;
     }
     [[nodiscard]] const std::vector<IdleHook>& idleHooks() const { return idle_hooks_; }
-    [[nodiscard]] const std::vector<HookError>& hookErrors() const { return hook_errors_; }
+    // The last kEntriesKept hook errors (a hook that fails on every idle call would fill any
+    // list) and the count of the others.
+    [[nodiscard]] const BoundedList<HookError, Keep::Last>& hookErrors() const {
+        return hook_errors_;
+    }
+    // For a test of the limit.
+    void setHookErrorsKept(std::size_t limit) { hook_errors_.setLimit(limit); }
 
 private:
     static constexpr int kMenuCount = AEGP_Menu_WINDOW + 1;
@@ -134,7 +141,7 @@ private:
     std::vector<CommandHook> command_hooks_;
     std::vector<UpdateMenuHook> update_menu_hooks_;
     std::vector<IdleHook> idle_hooks_;
-    std::vector<HookError> hook_errors_;
+    BoundedList<HookError, Keep::Last> hook_errors_;
 };
 
 } // namespace host

@@ -9,6 +9,7 @@
 // of a cell in its slot instead; a stale one is caught until its slot is reused.
 #pragma once
 
+#include "BoundedList.h"
 #include "Project.h"
 
 #include <cstdint>
@@ -118,8 +119,14 @@ public:
     [[nodiscard]] std::size_t liveTotal() const { return live_count_; }
     // Slots the table holds, live or free: bounded by the most handles live at once.
     [[nodiscard]] std::size_t capacity() const { return slots_.size(); }
-    [[nodiscard]] const std::vector<std::string>& violations() const { return violations_; }
+    // The first kEntriesKept violations (the first misuse is the one to look at; a plug-in that
+    // repeats it on every call would fill any list) and the count of the others.
+    [[nodiscard]] const BoundedList<std::string, Keep::First>& violations() const {
+        return violations_;
+    }
     void addViolation(std::string text) { violations_.push_back(std::move(text)); }
+    // For a test of the limit.
+    void setViolationsKept(std::size_t limit) { violations_.setLimit(limit); }
 
 private:
     enum class Problem { None, Null, Unknown, WrongKind, Released };
@@ -143,7 +150,7 @@ private:
     List lists_[2]; // live handles: [0] unowned, [1] held by an instance
     std::size_t live_count_ = 0;
     std::uint64_t serial_ = 0;
-    std::vector<std::string> violations_;
+    BoundedList<std::string, Keep::First> violations_;
 };
 
 } // namespace host

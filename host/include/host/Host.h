@@ -113,8 +113,12 @@ public:
     // ---- checks ----
     // Handles still obtained and suites still acquired (sequence data of live instances excluded).
     [[nodiscard]] std::vector<std::string> leftObtained() const;
-    // Every misuse seen: double releases, wrong kinds, unknown handles, unbalanced suites.
+    // Every misuse seen: double releases, wrong kinds, unknown handles, unbalanced suites, and
+    // what the checks after calls found. Each kind keeps its first kEntriesKept; a last line
+    // says how many more were seen.
     [[nodiscard]] std::vector<std::string> violations() const;
+    // For a test of the limit: each kind of misuse keeps its first `limit`.
+    void setViolationsKept(std::size_t limit);
 
     std::vector<std::unique_ptr<EffectModule>>& effectModules() { return effect_modules_; }
 
@@ -161,7 +165,8 @@ private:
     bool delivering_ = false;
     double last_entry_seconds_ = 0.0;
     AEGP_PluginID next_plugin_id_ = 1;
-    std::vector<std::string> after_call_problems_;
+    // A handle left obtained is found again after every later call: kept bounded.
+    BoundedList<std::string, Keep::First> after_call_problems_;
     std::map<const PF_ParamDef*, PF_ParamIndex> checkouts_;
 };
 

@@ -1,6 +1,8 @@
 // What the host shows a person, kept for tests and for the command-line program.
 #pragma once
 
+#include "BoundedList.h"
+
 #include <cstddef>
 #include <deque>
 #include <string>
@@ -22,32 +24,35 @@ struct UndoStep {
     int depth = 0;
 };
 
+// Every list keeps kEntriesKept entries (BoundedList: a test may set a list's own limit) and
+// counts the rest, so that any number of bakes, idle passes or plug-in loops leaves the records
+// the same size. Most keep the last entries, as their readers look at what a call or a step
+// just added; the dialogs keep the first, which say what started a dialog loop. Texts that a
+// plug-in hands over are cut (KeptText).
 struct Records {
-    std::vector<std::string> messages; // return_msg shown with the display-error flag
-    std::vector<std::string> about;    // return_msg after PF_Cmd_ABOUT
-    // PF_InfoDrawText lines, each change of the text once
-    std::vector<std::pair<std::string, std::string>> info_panel;
-    std::vector<std::string> reports; // AEGP_ReportInfo
-    // The first kDialogsKept dialogs, each text cut to kDialogTextKept bytes, and how many came
-    // after them: a dialog loop must not grow the records without bound.
-    static constexpr std::size_t kDialogsKept = 1000;
-    static constexpr std::size_t kDialogTextKept = 4096;
-    std::vector<Dialog> dialogs;
-    std::size_t dialogs_dropped = 0;
+    // return_msg shown with the display-error flag
+    BoundedList<std::string, Keep::Last> messages;
+    BoundedList<std::string, Keep::Last> about; // return_msg after PF_Cmd_ABOUT
+    // PF_InfoDrawText lines, each change of the text once (a bake adds about 50)
+    BoundedList<std::pair<std::string, std::string>, Keep::Last> info_panel;
+    BoundedList<std::string, Keep::Last> reports; // AEGP_ReportInfo
+    BoundedList<Dialog, Keep::First> dialogs;
     std::deque<bool> confirm_answers; // answers for the next confirm() dialogs, in order
     bool confirm_default = false;     // the answer when the queue is empty
-    std::vector<UndoStep> undo_steps; // every group opened, in order
+    BoundedList<UndoStep, Keep::Last> undo_steps; // every group opened, in order
     int open_undo_groups = 0;
     // Quiet-error spans (AEGP_StartQuietErrors to AEGP_EndQuietErrors): how many were started,
     // and the numbers (1-based, in start order) of those not ended yet, innermost last.
     long quiet_spans = 0;
     std::vector<long> open_quiet_spans;
-    std::vector<std::string> executed_scripts; // texts run through AEGP_ExecuteScript, in order
+    // Texts run through AEGP_ExecuteScript, in order, each cut to kScriptTextKept bytes.
+    static constexpr std::size_t kScriptTextKept = std::size_t{64} * 1024;
+    BoundedList<std::string, Keep::Last> executed_scripts;
     // Menu commands chosen (or asked for with AEGP_DoCommand) while disabled: none of them ran.
-    std::vector<long> disabled_commands;
+    BoundedList<long, Keep::Last> disabled_commands;
     // Errors that effects returned for parameter-change reports delivered after a call (the
     // host shows each to the user).
-    std::vector<long> report_errors;
+    BoundedList<long, Keep::Last> report_errors;
 };
 
 } // namespace host

@@ -4,6 +4,7 @@
 // Safe to use from any thread.
 #pragma once
 
+#include "BoundedList.h"
 #include "SPBasic.h"
 
 #include <map>
@@ -13,7 +14,6 @@
 #include <string_view>
 #include <thread>
 #include <utility>
-#include <vector>
 
 namespace host {
 
@@ -38,7 +38,10 @@ public:
     // Those of one thread (a release on another thread than the acquisition counts there).
     [[nodiscard]] std::map<Key, int> outstandingByKey(std::thread::id thread) const;
     [[nodiscard]] int acquisitions(const std::string& name, A_long version) const;
-    [[nodiscard]] std::vector<std::string> violations() const;
+    // Unbalanced releases: the first kEntriesKept, and the count of the others.
+    [[nodiscard]] BoundedList<std::string, Keep::First> violations() const;
+    // For a test of the limit.
+    void setViolationsKept(std::size_t limit);
 
 private:
     struct Entry {
@@ -54,7 +57,7 @@ private:
     mutable std::mutex mutex_;
     std::map<std::string, std::map<A_long, Entry>, std::less<>> entries_;
     std::map<std::thread::id, int> held_by_thread_; // the sum over the entries
-    std::vector<std::string> violations_;
+    BoundedList<std::string, Keep::First> violations_;
 };
 
 } // namespace host

@@ -1194,7 +1194,7 @@ duk_ret_t Move(duk_context* ctx) {
 duk_ret_t ShowDialog(duk_context* ctx) {
     Records& r = SessionOf(ctx).host().records();
     const std::string kind = StringArg(ctx, 0);
-    Dialog d{kind, StringArg(ctx, 1), false};
+    Dialog d{kind, KeptText(StringArg(ctx, 1)), false};
     if (kind == "confirm") {
         d.answer = r.confirm_default;
         if (!r.confirm_answers.empty()) {
@@ -1203,18 +1203,7 @@ duk_ret_t ShowDialog(duk_context* ctx) {
         }
     }
     duk_push_boolean(ctx, d.answer ? 1 : 0);
-    if (r.dialogs.size() < Records::kDialogsKept) {
-        if (d.text.size() > Records::kDialogTextKept) {
-            std::size_t cut = Records::kDialogTextKept;
-            while (cut > 0 && (static_cast<unsigned char>(d.text[cut]) & 0xC0U) == 0x80U) {
-                --cut; // not inside a character
-            }
-            d.text.resize(cut);
-        }
-        r.dialogs.push_back(std::move(d));
-    } else {
-        ++r.dialogs_dropped;
-    }
+    r.dialogs.push_back(std::move(d));
     return 1;
 }
 

@@ -3,6 +3,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <utility>
 
 namespace host {
 
@@ -26,12 +28,13 @@ namespace {
 PF_Err InfoDrawText(const A_char* line1, const A_char* line2) {
     return HostCall("PF_InfoDrawText", [&](Host& host) -> A_Err {
         // The panel shows one pair of lines: drawing the text it already shows changes nothing
-        // (a bake redraws its progress once per vertex), so only a change is kept.
+        // (a bake redraws its progress once per vertex), so only a change is kept. The lines are
+        // compared as kept, so a redrawn over-long line is not taken for a change.
         auto& panel = host.records().info_panel;
-        const char* first = line1 ? line1 : "";
-        const char* second = line2 ? line2 : "";
+        std::string first = KeptText(line1 ? line1 : "");
+        std::string second = KeptText(line2 ? line2 : "");
         if (panel.empty() || panel.back().first != first || panel.back().second != second) {
-            panel.emplace_back(first, second);
+            panel.emplace_back(std::move(first), std::move(second));
         }
         return A_Err_NONE;
     });

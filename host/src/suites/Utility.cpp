@@ -9,7 +9,7 @@ namespace {
 
 A_Err ReportInfo(AEGP_PluginID, const A_char* info) {
     return HostCall("AEGP_ReportInfo", [&](Host& host) -> A_Err {
-        host.records().reports.emplace_back(info ? info : "");
+        host.records().reports.push_back(KeptText(info ? info : ""));
         return A_Err_NONE;
     });
 }
@@ -92,7 +92,7 @@ A_Err ExecuteScript(AEGP_PluginID, const A_char* script, A_Boolean, AEGP_MemHand
         if (script == nullptr) {
             return A_Err_PARAMETER;
         }
-        host.records().executed_scripts.emplace_back(script);
+        host.records().executed_scripts.push_back(KeptText(script, Records::kScriptTextKept));
         std::string result, error;
         const A_Err err = host.scripts().execute(script, &result, &error);
         if (resultPH != nullptr && err == A_Err_NONE) {
