@@ -4,10 +4,10 @@
 // more of the same bake (each replaces the keys of the one before, so the project holds the same
 // data after each). Then from the 10th bake to the 400th, and from the 100th: the undo list and
 // the records of what was shown keep a bounded number of entries, so a long session stops
-// growing once they are full. The Info panel's 1000 lines hold about 20 bakes (a bake draws
-// about 50): the reading from the 10th bake sees them fill up, the one from the 100th must be
-// flat (the undo groups, one a bake and a few dozen bytes each, fill at the 1000th, within a
-// page or two of it).
+// growing once they are full. The Info panel's 500 lines hold about ten bakes (a bake draws
+// about 50); the undo list fills its 32 steps at the 32nd bake, so the reading from the 10th
+// bake still sees it fill; the one from the 100th sees only the record of undo groups opened,
+// one a bake and a few dozen bytes each, until it is full at the 500th.
 #include "BenchSupport.h"
 #include "host/Host.h"
 

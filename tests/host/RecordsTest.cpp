@@ -195,6 +195,35 @@ TEST(Records, EachListStopsAtItsLimitKeepingOneEndAndCountingTheRest) {
     }
 }
 
+// A reader marks a list with added() and later reads what came since: a full list still gives
+// the entries it kept of those, whichever end it keeps.
+TEST(Records, WhatCameSinceAMarkIsReadFromTheKeptEntries) {
+    struct Case {
+        Keep keep;
+        std::size_t mark; // added() when the reader marked the list: 0 to 5 of "#1" to "#5"
+        std::vector<std::string> since;
+    } const cases[] = {
+        {Keep::Last, 0, {"#3", "#4", "#5"}},  {Keep::Last, 3, {"#4", "#5"}}, {Keep::Last, 5, {}},
+        {Keep::First, 0, {"#1", "#2", "#3"}}, {Keep::First, 2, {"#3"}},      {Keep::First, 4, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << (c.keep == Keep::Last ? "last" : "first") << ", mark " << c.mark);
+        auto read = [&](auto list) {
+            for (int n = 1; n <= kAdded; ++n) {
+                list.push_back(Name(n));
+            }
+            EXPECT_EQ(list.added(), static_cast<std::size_t>(kAdded));
+            const auto since = list.since(c.mark);
+            return std::vector<std::string>(since.begin(), since.end());
+        };
+        const std::vector<std::string> since =
+            c.keep == Keep::Last ? read(host::BoundedList<std::string, Keep::Last>(kLimit))
+                                 : read(host::BoundedList<std::string, Keep::First>(kLimit));
+        EXPECT_EQ(since, c.since);
+    }
+}
+
 // A text of 'x' and then two-byte characters: any cut at an even length falls inside one.
 std::string LongText(std::size_t bytes) {
     std::string text = "x";

@@ -4,16 +4,19 @@
 // vector; entries are added at the back and never changed in place.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <deque>
+#include <ranges>
 #include <string>
 #include <utility>
 
 namespace host {
 
-// The entries a list keeps unless a test sets its own limit: far more than a test or an aehost
-// command makes, and few enough that a long session stays small.
-inline constexpr std::size_t kEntriesKept = 1000;
+// The entries a list keeps unless a test sets its own limit: more than a test or an aehost
+// command reads back, and few enough that a long session stays small (about ten bakes fill the
+// Info panel's list).
+inline constexpr std::size_t kEntriesKept = 500;
 // The bytes kept of one text that a plug-in hands over (a report, a dialog, an Info panel line).
 inline constexpr std::size_t kTextKept = 4096;
 
@@ -71,6 +74,15 @@ public:
     [[nodiscard]] std::size_t limit() const { return limit_; }
     // The entries let go since the list began or was cleared.
     [[nodiscard]] std::size_t dropped() const { return dropped_; }
+    // Every entry added since the list began or was cleared, kept or not: a mark to read from.
+    [[nodiscard]] std::size_t added() const { return items_.size() + dropped_; }
+    // The entries still kept of those added after added() was `mark`.
+    [[nodiscard]] std::ranges::subrange<const_iterator> since(std::size_t mark) const {
+        // A Keep::First list lets go only entries after those it keeps.
+        const std::size_t first = kKeep == Keep::Last ? dropped_ : 0;
+        const std::size_t skip = std::min(std::max(mark, first) - first, items_.size());
+        return {items_.begin() + static_cast<std::ptrdiff_t>(skip), items_.end()};
+    }
 
     [[nodiscard]] std::size_t size() const { return items_.size(); }
     [[nodiscard]] bool empty() const { return items_.empty(); }
