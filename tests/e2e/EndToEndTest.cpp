@@ -146,24 +146,24 @@ TEST_P(EndToEnd, EditIsBakedAtItsFrameThenKeyedAcrossTheWorkAreaSliceBySlice) {
     bool quiet = false;
     std::size_t scriptsBefore = 0;
     for (int n = 0; n < kMaxIdle && !quiet; ++n) {
-        const std::size_t infoBefore = host.records().info_panel.size();
-        const std::size_t undoBefore = host.records().undo_steps.size();
-        scriptsBefore = host.records().executed_scripts.size();
+        const std::size_t infoBefore = host.records().info_panel.added();
+        const std::size_t undoBefore = host.records().undo_steps.added();
+        scriptsBefore = host.records().executed_scripts.added();
         ASSERT_EQ(host.general().idle(), A_Err_NONE);
         if (n == 0) {
             // The render's request reached the companion: its first pass ran the request
             // script for layer 1, effect 1 before the reset script.
-            const auto& scripts = host.records().executed_scripts;
-            ASSERT_GE(scripts.size(), scriptsBefore + 2);
+            const auto scripts = host.records().executed_scripts.since(scriptsBefore);
+            ASSERT_GE(scripts.size(), 2u);
             EXPECT_THAT(
-                scripts[scriptsBefore],
+                scripts.front(),
                 ::testing::HasSubstr("myLayer = myComp.layer(1);myFX = myLayer.Effects(1)"));
         }
-        quiet = host.records().undo_steps.size() == undoBefore;
+        quiet = host.records().undo_steps.added() == undoBefore;
         std::string last;
-        for (std::size_t i = infoBefore; i < host.records().info_panel.size(); ++i) {
-            if (host.records().info_panel[i].first == "Mask Velmora processing") {
-                last = host.records().info_panel[i].second;
+        for (const auto& [title, text] : host.records().info_panel.since(infoBefore)) {
+            if (title == "Mask Velmora processing") {
+                last = text;
             }
         }
         if (!quiet) {
@@ -172,7 +172,7 @@ TEST_P(EndToEnd, EditIsBakedAtItsFrameThenKeyedAcrossTheWorkAreaSliceBySlice) {
     }
     ASSERT_TRUE(quiet) << "still busy after " << kMaxIdle << " idle calls";
     // The last idle call found nothing to do and ran no script.
-    EXPECT_EQ(host.records().executed_scripts.size(), scriptsBefore);
+    EXPECT_EQ(host.records().executed_scripts.added(), scriptsBefore);
 
     // Each slice stops after the key that crosses its 50 ms, 4 clock steps after it began, and
     // the next one starts with the key after it: slices end at keys 4, 9, ... 49, then 50.

@@ -241,9 +241,9 @@ CleanRun RunClean(const Scenario& s, Flavour flavour) {
 // Idle calls until "Baker" stays at "Auto" and a call finds nothing to do (at most 100).
 void IdleUntilQuiet(World& w) {
     for (int n = 0; n < 100; ++n) {
-        const std::size_t undo = w.host.records().undo_steps.size();
+        const std::size_t undo = w.host.records().undo_steps.added();
         (void)w.host.general().idle();
-        if (w.host.records().undo_steps.size() == undo && w.param(kBaker).value.one_d == 1) {
+        if (w.host.records().undo_steps.added() == undo && w.param(kBaker).value.one_d == 1) {
             break;
         }
     }
@@ -494,7 +494,7 @@ void SweepChoice(const Scenario& s, Flavour flavour, const CleanRun& clean, cons
     const auto& reports = w.host.records().report_errors;
     const bool reportsSound = std::all_of(reports.begin(), reports.end(),
                                           [](long e) { return e == A_Err_NONE || e == kFault; });
-    const std::size_t reported = reports.size();
+    const std::size_t reported = reports.added();
 
     const A_Err after = EditAndRender(w);
     bool rested = true;
@@ -508,7 +508,7 @@ void SweepChoice(const Scenario& s, Flavour flavour, const CleanRun& clean, cons
     const bool sound = w.host.leftObtained().empty() && w.host.violations().empty() &&
                        w.host.records().open_undo_groups == 0 &&
                        (err == A_Err_NONE || err == kFault) && reportsSound &&
-                       after == A_Err_NONE && reports.size() == reported;
+                       after == A_Err_NONE && reports.added() == reported;
     EXPECT_TRUE(sound) << where << ": result " << err << ", then " << after;
     figures.other += sound && rested ? 0 : 1;
 

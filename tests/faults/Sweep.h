@@ -113,12 +113,14 @@ inline void ArmFault(host::Host& h, long n, bool persistent) {
 // result, or else the first error of the reports it set off, which reach the user too.
 template <typename Step> A_Err RunFaulted(host::Host& h, long n, bool persistent, Step&& step) {
     ArmFault(h, n, persistent);
-    const std::size_t reported = h.records().report_errors.size();
+    const std::size_t reported = h.records().report_errors.added();
     A_Err err = step();
     h.faults().clear();
-    const auto& reports = h.records().report_errors;
-    for (std::size_t i = reported; i < reports.size() && err == A_Err_NONE; ++i) {
-        err = static_cast<A_Err>(reports[i]);
+    for (const long report : h.records().report_errors.since(reported)) {
+        if (err != A_Err_NONE) {
+            break;
+        }
+        err = static_cast<A_Err>(report);
     }
     return err;
 }
