@@ -22,3 +22,11 @@ set_tests_properties(aehost_info_flavour_pipl PROPERTIES
 set_tests_properties(aehost_info_no_pipl PROPERTIES
     PASS_REGULAR_EXPRESSION "PiPL: none \\(no companion_probe_effect.pipl in [^\n]*\\); without one"
     FAIL_REGULAR_EXPRESSION "global set-up")
+
+# The host keeps the error of a failed set-up when an effect is applied (the mask effect, its
+# set-up refused by the host's fault injection).
+target_sources(host_core_test PRIVATE ${CMAKE_CURRENT_LIST_DIR}/ApplyEffectTest.cpp)
+target_compile_definitions(host_core_test PRIVATE
+    MASK_VELMORA_WIN_PATH="$<TARGET_FILE:Mask_Velmora_win>")
+add_dependencies(host_core_test Mask_Velmora_win)
+
