@@ -6,6 +6,7 @@
 // mask's keyframes and the "Baker" of every instance. --demo is the whole update loop at once:
 // a mask chosen, a point moved and rendered, then the idle calls that bake it slice by slice.
 // --frames writes every rendered frame as a PNG; --brief prints one line per step.
+#include "Arguments.h"
 #include "Commands.h"
 #include "HostChecks.h"
 #include "Resources.h"
@@ -49,24 +50,31 @@ constexpr const char* kUsage =
     "                         --idle               idle calls until nothing is pending (they\n"
     "                                              also follow the last action)\n"
     "                         --demo               the update loop: --time 35 --param 1 1\n"
-    "                                              --render --move 2 280 60 --render (needs\n"
-    "                                              --effect; the clock steps 12 ms unless set)";
+    "                                              --render --move 2 280 60 --render (the\n"
+    "                                              clock steps 12 ms unless set)\n"
+    "  --param, --move, --render and --demo need --effect.";
 constexpr int kShowAlways = 2;
 constexpr int kDefaultMaxIdle = 100;
 constexpr double kDemoClockStepMs = 12.0;
 constexpr const char* kProgressLine = "Mask Velmora processing";
 
+// Mask_Velmora's points, "Point 1" to "Point 100".
+constexpr long kPoints = 100;
+// The sample comp's frames.
+constexpr long kLastFrame = 249;
+
 struct Action {
     enum class Kind { Menu, Command, Param, Move, Time, Render, Request, Idle } kind;
     long number = 0; // command, parameter index, point number or frame
     double value = 0;
-    double y = 0; // --move
+    double y = 0;        // --move
+    std::string given{}; // the words that asked for it, to name them in a refusal
 };
 
 struct Options {
     std::string companion;
     std::string effect;
-    fs::path pipl = ResourcePath("Mask_Velmora.pipl");
+    fs::path pipl; // empty: the effect's own, else Mask_Velmora.pipl
     bool confirm = false;
     int maxIdle = kDefaultMaxIdle;
     std::optional<double> clockStepMs;
@@ -113,8 +121,15 @@ public:
     explicit Loop(const Options& options) : options_(options) {}
 
     int run() {
+        // Both modules' kinds are read before the first call into either.
+        (void)DescribeModule(options_.companion, {}, nullptr, kGeneralPlugin);
+        if (!options_.effect.empty()) {
+            effectPipl_ =
+                DescribeModule(options_.effect, options_.pipl, "Mask_Velmora.pipl", kMaskVelmora);
+        }
         loadPlugins();
         buildProject();
+        checkActions();
         printState();
         for (const Action& action : options_.actions) {
             perform(action);
@@ -140,11 +155,14 @@ private:
                                               host_.records().executed_scripts.size()});
             }
         };
-        LoadGeneralPlugin(host_, options_.companion, "Velmora_AEGP.pipl");
+        LoadGeneralPlugin(host_, options_.companion);
         PrintReports(host_.records(), 0);
 
         if (!options_.effect.empty()) {
-            effect_ = &LoadEffect(host_, options_.effect, options_.pipl);
+            effect_ = &LoadEffect(host_, options_.effect, effectPipl_);
+            if (effect_->params_setup_err == PF_Err_NONE) {
+                RequireParams(*effect_, kDimensionParam);
+            }
         }
         for (const auto& item : host_.general().menu(AEGP_Menu_LAYER)) {
             std::cout << "Layer menu: \"" << item.name << "\" (command " << item.command
@@ -181,6 +199,30 @@ private:
                   << "), layer 1 \"Solid 1\" with \"Mask 1\" (mask id " << mask_->id << ")"
                   << (instance_ != nullptr ? ", effect \"" + instance_->name + "\"" : "") << '\n';
         host_.general().updateMenus();
+    }
+
+    // The actions' parameters and values against the definitions the effect gave, before the
+    // first action runs.
+    void checkActions() const {
+        if (instance_ == nullptr) {
+            return;
+        }
+        const auto& params = instance_->params;
+        for (const Action& action : options_.actions) {
+            if (action.kind != Action::Kind::Param) {
+                continue;
+            }
+            if (action.number < 1 || action.number >= static_cast<long>(params.size())) {
+                throw ArgumentError(ArgumentError::kUsage, action.given +
+                                                               ": INDEX must be a parameter of " +
+                                                               effect_->match_name + ", 1 to " +
+                                                               std::to_string(params.size() - 1));
+            }
+            const host::Param& param = params[static_cast<std::size_t>(action.number)];
+            if (param.stream.kind == host::StreamKind::OneD) {
+                CheckControlValue(param, action.value, action.given);
+            }
+        }
     }
 
     void perform(const Action& action) {
@@ -612,6 +654,7 @@ private:
     }
 
     const Options& options_;
+    host::Pipl effectPipl_;
     host::Host host_;
     host::EffectModule* effect_ = nullptr;
     host::Comp* comp_ = nullptr;
@@ -626,103 +669,84 @@ private:
     bool busy_ = false;
 };
 
-bool ParseNumber(const std::string& text, double* out) {
-    try {
-        std::size_t used = 0;
-        *out = std::stod(text, &used);
-        return used == text.size();
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
-bool Parse(const std::vector<std::string>& args, Options& o) {
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto next = [&](std::string* out) { return NextArg(args, i, out); };
-        std::string text;
-        double number = 0;
-        double value = 0;
+Options Parse(Arguments& in) {
+    Options o;
+    std::string needsEffect; // the first action that drives the effect
+    const auto drivesEffect = [&] {
+        if (needsEffect.empty()) {
+            needsEffect = in.given();
+        }
+    };
+    while (!in.done()) {
+        const std::string& a = in.next();
         if (a == "--effect") {
-            if (!next(&o.effect))
-                return false;
+            o.effect = in.text("<Mask_Velmora module>");
         } else if (a == "--pipl") {
-            if (!next(&text))
-                return false;
-            o.pipl = text;
+            o.pipl = in.text("<file>");
         } else if (a == "--confirm") {
-            if (!next(&text) || (text != "yes" && text != "no"))
-                return false;
-            o.confirm = text == "yes";
+            o.confirm = in.choice("<answer>", {"yes", "no"}) == 0;
         } else if (a == "--max-idle") {
-            if (!next(&text) || !ParseNumber(text, &number) || number < 1)
-                return false;
-            o.maxIdle = static_cast<int>(number);
+            o.maxIdle = static_cast<int>(in.whole("N", 1, 1000000));
         } else if (a == "--clock-step-ms") {
-            if (!next(&text) || !ParseNumber(text, &number) || number < 0)
-                return false;
-            o.clockStepMs = number;
+            o.clockStepMs = in.number("N", 0, 1000000);
         } else if (a == "--frames") {
-            if (!next(&text))
-                return false;
-            o.framesDir = text;
+            o.framesDir = in.text("DIR");
         } else if (a == "--brief") {
             o.brief = true;
         } else if (a == "--demo") {
+            drivesEffect();
             o.demo = true;
-            o.actions.push_back({Action::Kind::Time, 35});
-            o.actions.push_back({Action::Kind::Param, kMaskPathParam, 1});
-            o.actions.push_back({Action::Kind::Render});
-            o.actions.push_back({Action::Kind::Move, 2, 280, 60});
-            o.actions.push_back({Action::Kind::Render});
+            o.actions.push_back({Action::Kind::Time, 35, 0, 0, a});
+            o.actions.push_back({Action::Kind::Param, kMaskPathParam, 1, 0, a});
+            o.actions.push_back({Action::Kind::Render, 0, 0, 0, a});
+            o.actions.push_back({Action::Kind::Move, 2, 280, 60, a});
+            o.actions.push_back({Action::Kind::Render, 0, 0, 0, a});
         } else if (a == "--time") {
-            if (!next(&text) || !ParseNumber(text, &number))
-                return false;
-            o.actions.push_back({Action::Kind::Time, static_cast<long>(number)});
+            o.actions.push_back({Action::Kind::Time, in.whole("FRAME", 0, kLastFrame)});
         } else if (a == "--move") {
-            double x = 0;
-            double y = 0;
-            if (!next(&text) || !ParseNumber(text, &number))
-                return false;
-            std::string v;
-            if (!next(&v) || !ParseNumber(v, &x) || !next(&v) || !ParseNumber(v, &y))
-                return false;
-            o.actions.push_back({Action::Kind::Move, static_cast<long>(number), x, y});
+            drivesEffect();
+            const long point = in.whole("N", 1, kPoints);
+            const double x = in.number("X");
+            const double y = in.number("Y");
+            o.actions.push_back({Action::Kind::Move, point, x, y, in.given()});
         } else if (a == "--menu") {
             o.actions.push_back({Action::Kind::Menu});
         } else if (a == "--render") {
+            drivesEffect();
             o.actions.push_back({Action::Kind::Render});
         } else if (a == "--idle") {
             o.actions.push_back({Action::Kind::Idle});
         } else if (a == "--request") {
             o.actions.push_back({Action::Kind::Request});
         } else if (a == "--command") {
-            if (!next(&text) || !ParseNumber(text, &number))
-                return false;
-            o.actions.push_back({Action::Kind::Command, static_cast<long>(number)});
+            o.actions.push_back({Action::Kind::Command, in.whole("N")});
         } else if (a == "--param") {
-            if (!next(&text) || !ParseNumber(text, &number))
-                return false;
-            std::string v;
-            if (!next(&v) || !ParseNumber(v, &value))
-                return false;
-            o.actions.push_back({Action::Kind::Param, static_cast<long>(number), value});
-        } else if (o.companion.empty() && a.rfind("--", 0) != 0) {
-            o.companion = a;
+            drivesEffect();
+            const long index = in.whole("INDEX");
+            const double value = in.number("VALUE");
+            o.actions.push_back({Action::Kind::Param, index, value, 0, in.given()});
         } else {
-            return false;
+            in.positional(o.companion);
         }
+    }
+    in.require(o.companion, "<Velmora_AEGP module>");
+    if (!needsEffect.empty() && o.effect.empty()) {
+        throw ArgumentError(ArgumentError::kUsage,
+                            needsEffect + ": needs --effect <Mask_Velmora module>");
     }
     if (o.demo && !o.clockStepMs) {
         o.clockStepMs = kDemoClockStepMs;
     }
-    return !o.companion.empty() && (!o.demo || !o.effect.empty());
+    return o;
 }
 
 } // namespace
 
 int RunLoop(const std::vector<std::string>& args) {
-    Options options;
-    return RunSampleCommand("loop", kUsage, Parse(args, options),
-                            [&] { return Loop(options).run(); });
+    Arguments in("loop", args);
+    if (in.wantsUsage()) {
+        return PrintUsage(kUsage);
+    }
+    const Options options = Parse(in);
+    return Loop(options).run();
 }
