@@ -164,13 +164,6 @@ private:
                 RequireParams(*effect_, kDimensionParam);
             }
         }
-        for (const auto& item : host_.general().menu(AEGP_Menu_LAYER)) {
-            std::cout << "Layer menu: \"" << item.name << "\" (command " << item.command
-                      << (item.enabled ? ", enabled" : ", disabled") << ")\n";
-            if (item.name == "Update Mask Velmora") {
-                menuCommand_ = item.command;
-            }
-        }
         std::cout << "hooks: " << host_.general().commandHooks().size() << " command, "
                   << host_.general().updateMenuHooks().size() << " menu update, "
                   << host_.general().idleHooks().size() << " idle\n";
@@ -198,7 +191,15 @@ private:
                   << " + " << Seconds(comp_->work_duration)
                   << "), layer 1 \"Solid 1\" with \"Mask 1\" (mask id " << mask_->id << ")"
                   << (instance_ != nullptr ? ", effect \"" + instance_->name + "\"" : "") << '\n';
+        // An item's state is the update-menu hooks' to set: it is listed once they have run.
         host_.general().updateMenus();
+        for (const auto& item : host_.general().menu(AEGP_Menu_LAYER)) {
+            std::cout << "Layer menu after the first menu update: \"" << item.name << "\" (command "
+                      << item.command << (item.enabled ? ", enabled" : ", disabled") << ")\n";
+            if (item.name == "Update Mask Velmora") {
+                menuCommand_ = item.command;
+            }
+        }
     }
 
     // The actions' parameters and values against the definitions the effect gave, before the

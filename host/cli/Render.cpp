@@ -141,6 +141,11 @@ int Render(const Options& o) {
     for (const std::string& message : host.records().messages) {
         std::cout << "message: " << message << '\n';
     }
+    if (!host.records().messages.empty()) {
+        // Every render asks the companion for an update; this command runs the effect alone.
+        std::cout << "  (the effect's own message: render loads no companion, so the effect finds "
+                     "no Velmora_AEGP; aehost loop loads both)\n";
+    }
     for (const std::string& left : host.leftObtained()) {
         std::cout << "left obtained: " << left << '\n';
     }

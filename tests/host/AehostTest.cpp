@@ -230,4 +230,21 @@ TEST(Aehost, AFailedSetUpOnTheLayerIsShown) {
     });
 }
 
+// The listings say why: the effect's message about its missing companion comes with the reason,
+// and a menu item's state is listed once the menus have been updated.
+TEST(Aehost, TheOutputSaysWhy) {
+    const std::string png = testing::TempDir() + "aehost_test_render.png";
+    ExpectShown({
+        {{"render", kMaskVelmora, "--move", "2", "250", "40", "--out", png},
+         0,
+         "message: Unable to load Velmora_AEGP. Please check plugin folder.\n  (the effect's "
+         "own message: render loads no companion"},
+        {{"loop", kVelmoraAegp, "--effect", kMaskVelmora},
+         0,
+         "Layer menu after the first menu update: \"Update Mask Velmora\" (command 10000, "
+         "enabled)"},
+    });
+    std::remove(png.c_str());
+}
+
 } // namespace
