@@ -85,8 +85,11 @@ bool SetUpOnLayer(const host::Records& records) {
     if (records.setup_errors.empty()) {
         return true;
     }
-    std::cerr << "aehost: the effect's set-up on the layer failed (error "
-              << records.setup_errors.front() << ")\n";
+    std::cerr << "aehost: the effect's set-up on the layer failed (error";
+    for (const long err : records.setup_errors) {
+        std::cerr << ' ' << err;
+    }
+    std::cerr << ")\n";
     return false;
 }
 
