@@ -3,6 +3,7 @@
 // expressions of the other actions), then a Point null moved in the composition and the mask
 // following it. The mask is baked the way the host and the companion drive it: "Baker" set back
 // to "Auto" after each slice of the keyframe bake, until it has reached the work area's end.
+#include "Arguments.h"
 #include "Commands.h"
 #include "HostChecks.h"
 #include "SampleCommand.h"
@@ -26,6 +27,9 @@ constexpr const char* kUsage =
     "too)\n"
     "  --move      after the action, the Point null of the vertex is moved by dx, dy (default 2 "
     "40 20)";
+
+// The sample's mask, a rectangle.
+constexpr long kMaskVertices = 4;
 
 host::Value OneD(double v) {
     host::Value value;
@@ -65,36 +69,34 @@ void PrintLayers(const host::Comp& comp) {
 } // namespace
 
 int RunActions(const std::vector<std::string>& args) {
+    Arguments in("actions", args);
+    if (in.wantsUsage()) {
+        return PrintUsage(kUsage);
+    }
     std::string module;
-    int action = 6;
+    long action = 6;
+    std::string actionGiven;
     bool tangents = false;
-    int moveVertex = 2;
+    long moveVertex = 2;
     double dx = 40;
     double dy = 20;
-    try {
-        for (std::size_t i = 0; i < args.size(); ++i) {
-            if (args[i] == "--action" && i + 1 < args.size()) {
-                action = std::stoi(args[++i]);
-            } else if (args[i] == "--tangents") {
-                tangents = true;
-            } else if (args[i] == "--move" && i + 3 < args.size()) {
-                moveVertex = std::stoi(args[++i]);
-                dx = std::stod(args[++i]);
-                dy = std::stod(args[++i]);
-            } else if (module.empty() && !args[i].starts_with("--")) {
-                module = args[i];
-            } else {
-                module.clear();
-                break;
-            }
+    while (!in.done()) {
+        const std::string& a = in.next();
+        if (a == "--action") {
+            // Its range is the popup's, read once the effect has defined it.
+            action = in.whole("<1-7>");
+            actionGiven = in.given();
+        } else if (a == "--tangents") {
+            tangents = true;
+        } else if (a == "--move") {
+            moveVertex = in.whole("<vertex>", 1, kMaskVertices);
+            dx = in.number("<dx>");
+            dy = in.number("<dy>");
+        } else {
+            in.positional(module);
         }
-    } catch (const std::exception&) {
-        module.clear();
     }
-    if (module.empty() || action < 1 || action > 7 || moveVertex < 1 || moveVertex > 4) {
-        std::cerr << kUsage << '\n';
-        return 2;
-    }
+    in.require(module, "<Mask_Velmora module>");
 
     host::Host host;
     const std::optional<MaskVelmoraSample> sample =
@@ -103,6 +105,9 @@ int RunActions(const std::vector<std::string>& args) {
         return 1;
     }
     auto [comp, layer, mask, fx] = *sample;
+    if (!actionGiven.empty()) {
+        CheckControlValue(fx.params[kScriptsParam], static_cast<double>(action), actionGiven);
+    }
     std::cout << "Comp 1: 640x360, 25 fps; Solid 1 with Mask 1 (a rectangle) and " << fx.name
               << "\n\n";
 
@@ -113,17 +118,16 @@ int RunActions(const std::vector<std::string>& args) {
         err = host.userChangeParam(fx, kPathModeParam, OneD(2));
     }
 
-    const std::size_t steps = host.records().undo_steps.size();
+    const std::size_t steps = host.records().undo_steps.added();
     std::cout << "\n2. \"Scripts & Expressions\" set to " << action << '\n';
     if (err == PF_Err_NONE) {
         err = host.userChangeParam(fx, kScriptsParam, OneD(action));
     }
     std::cout << "  error " << err << "; \"Scripts & Expressions\" back to "
               << fx.params[kScriptsParam].stream.value.one_d << "; undo groups:";
-    for (std::size_t i = steps; i < host.records().undo_steps.size(); ++i) {
-        const std::string& name = host.records().undo_steps[i].name;
-        if (!name.empty()) {
-            std::cout << " \"" << name << '"';
+    for (const host::UndoStep& step : host.records().undo_steps.since(steps)) {
+        if (!step.name.empty()) {
+            std::cout << " \"" << step.name << '"';
         }
     }
     std::cout << "\n  layers, top down:\n";

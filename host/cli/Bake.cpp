@@ -4,6 +4,7 @@
 // With no companion loaded, this program sets "Baker" back to "Auto" after each slice, as
 // Velmora_AEGP's idle pass would. The bake's clock is the host's test clock, moving a fixed step
 // per reading, so the slices come out the same on every run.
+#include "Arguments.h"
 #include "Commands.h"
 #include "HostChecks.h"
 #include "SampleCommand.h"
@@ -50,14 +51,19 @@ std::string LastProgress(const host::Records& records) {
 } // namespace
 
 int RunBake(const std::vector<std::string>& args) {
-    if (args.size() != 1 || args[0].starts_with("--")) {
-        std::cerr << kUsage << '\n';
-        return 2;
+    Arguments in("bake", args);
+    if (in.wantsUsage()) {
+        return PrintUsage(kUsage);
+    }
+    std::string module;
+    while (!in.done()) {
+        in.next();
+        in.positional(module);
     }
 
     host::Host host;
     const std::optional<MaskVelmoraSample> sample =
-        BuildMaskVelmoraSample(host, args[0], host::Time{25, 25}, host::Time{50, 25}, kClockStepMs);
+        BuildMaskVelmoraSample(host, module, host::Time{25, 25}, host::Time{50, 25}, kClockStepMs);
     if (!sample) {
         return 1;
     }

@@ -17,6 +17,15 @@ void PrintCounted(const char* title, const std::vector<std::string>& lines) {
 
 } // namespace
 
+bool PrintSetupErrors(const host::Records& records) {
+    std::vector<std::string> lines;
+    for (const long err : records.setup_errors) {
+        lines.push_back("error " + std::to_string(err));
+    }
+    PrintCounted("effect set-up errors", lines);
+    return lines.empty();
+}
+
 bool PrintHostChecks(host::Host& host) {
     const auto left = host.leftObtained();
     const auto violations = host.violations();
@@ -24,5 +33,6 @@ bool PrintHostChecks(host::Host& host) {
     PrintCounted("violations", violations);
     const int open = host.records().open_undo_groups;
     std::cout << "open undo groups: " << open << '\n';
-    return left.empty() && violations.empty() && open == 0;
+    const bool setUp = PrintSetupErrors(host.records());
+    return left.empty() && violations.empty() && open == 0 && setUp;
 }

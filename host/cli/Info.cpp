@@ -1,8 +1,11 @@
 // aehost info <module> [--pipl <file>]: loads an effect the way the host would, applies it to a
 // layer and prints what the effect told the host, then what the host's checks found. The match
 // name and name come from the module's own PiPL description unless --pipl names another.
+#include "Arguments.h"
 #include "Commands.h"
+#include "HostChecks.h"
 #include "Resources.h"
+#include "SampleCommand.h"
 
 #include "host/Host.h"
 #include "host/Pipl.h"
@@ -144,7 +147,7 @@ template <typename Lines> void PrintList(const char* title, const Lines& lines) 
 }
 
 int Info(const std::string& modulePath, const fs::path& piplPath) {
-    const host::Pipl pipl = host::readPipl(piplPath.string());
+    const host::Pipl pipl = DescribeModule(modulePath, piplPath, nullptr, kAnyEffect);
     const std::string& matchName = pipl.text("AE_Effect_Match_Name");
     const std::string& name = pipl.text("Name");
 
@@ -153,7 +156,7 @@ int Info(const std::string& modulePath, const fs::path& piplPath) {
               << "PiPL: " << piplPath.string() << " (match name \"" << matchName << "\", name \""
               << name << "\")\n";
 
-    host::EffectModule& module = host.loadEffect(modulePath, matchName, name);
+    host::EffectModule& module = LoadDescribedEffect(host, modulePath, pipl);
     std::cout << "global set-up: error " << module.global_setup_err << '\n'
               << "parameter set-up: error " << module.params_setup_err << '\n';
 
@@ -212,33 +215,30 @@ int Info(const std::string& modulePath, const fs::path& piplPath) {
     PrintList("left obtained", host.leftObtained());
     const std::vector<std::string> violations = host.violations();
     PrintList("violations", violations);
-    return violations.empty() ? 0 : 1;
+    const bool setUp = PrintSetupErrors(records);
+    return violations.empty() && setUp ? 0 : 1;
 }
 
 } // namespace
 
 int RunInfo(const std::vector<std::string>& args) {
+    Arguments in("info", args);
+    if (in.wantsUsage()) {
+        return PrintUsage(kUsage);
+    }
     std::string modulePath;
     fs::path piplPath;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--pipl") {
-            if (i + 1 >= args.size()) {
-                std::cerr << kUsage << '\n';
-                return 2;
-            }
-            piplPath = args[++i];
-        } else if (modulePath.empty()) {
-            modulePath = args[i];
+    while (!in.done()) {
+        const std::string& a = in.next();
+        if (a == "--pipl") {
+            piplPath = in.text("<file>");
         } else {
-            std::cerr << kUsage << '\n';
-            return 2;
+            in.positional(modulePath);
         }
     }
-    if (modulePath.empty()) {
-        std::cerr << kUsage << '\n';
-        return 2;
-    }
+    in.require(modulePath, "<module>");
     if (piplPath.empty()) {
+        RequireModuleFile(modulePath);
         const std::optional<fs::path> own = ModulePipl(modulePath);
         if (!own) {
             std::cout << "module: " << modulePath << '\n'
@@ -250,10 +250,5 @@ int RunInfo(const std::vector<std::string>& args) {
         }
         piplPath = *own;
     }
-    try {
-        return Info(modulePath, piplPath);
-    } catch (const std::exception& e) {
-        std::cerr << "aehost info: " << e.what() << '\n';
-        return 2;
-    }
+    return Info(modulePath, piplPath);
 }

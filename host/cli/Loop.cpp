@@ -6,6 +6,7 @@
 // mask's keyframes and the "Baker" of every instance. --demo is the whole update loop at once:
 // a mask chosen, a point moved and rendered, then the idle calls that bake it slice by slice.
 // --frames writes every rendered frame as a PNG; --brief prints one line per step.
+#include "Arguments.h"
 #include "Commands.h"
 #include "HostChecks.h"
 #include "Resources.h"
@@ -49,24 +50,31 @@ constexpr const char* kUsage =
     "                         --idle               idle calls until nothing is pending (they\n"
     "                                              also follow the last action)\n"
     "                         --demo               the update loop: --time 35 --param 1 1\n"
-    "                                              --render --move 2 280 60 --render (needs\n"
-    "                                              --effect; the clock steps 12 ms unless set)";
+    "                                              --render --move 2 280 60 --render (the\n"
+    "                                              clock steps 12 ms unless set)\n"
+    "  --param, --move, --render and --demo need --effect.";
 constexpr int kShowAlways = 2;
 constexpr int kDefaultMaxIdle = 100;
 constexpr double kDemoClockStepMs = 12.0;
 constexpr const char* kProgressLine = "Mask Velmora processing";
 
+// Mask_Velmora's points, "Point 1" to "Point 100".
+constexpr long kPoints = 100;
+// The sample comp's frames.
+constexpr long kLastFrame = 249;
+
 struct Action {
     enum class Kind { Menu, Command, Param, Move, Time, Render, Request, Idle } kind;
     long number = 0; // command, parameter index, point number or frame
     double value = 0;
-    double y = 0; // --move
+    double y = 0;        // --move
+    std::string given{}; // the words that asked for it, to name them in a refusal
 };
 
 struct Options {
     std::string companion;
     std::string effect;
-    fs::path pipl = ResourcePath("Mask_Velmora.pipl");
+    fs::path pipl; // empty: the effect's own, else Mask_Velmora.pipl
     bool confirm = false;
     int maxIdle = kDefaultMaxIdle;
     std::optional<double> clockStepMs;
@@ -113,8 +121,15 @@ public:
     explicit Loop(const Options& options) : options_(options) {}
 
     int run() {
+        // Both modules' kinds are read before the first call into either.
+        (void)DescribeModule(options_.companion, {}, nullptr, kGeneralPlugin);
+        if (!options_.effect.empty()) {
+            effectPipl_ =
+                DescribeModule(options_.effect, options_.pipl, "Mask_Velmora.pipl", kMaskVelmora);
+        }
         loadPlugins();
         buildProject();
+        checkActions();
         printState();
         for (const Action& action : options_.actions) {
             perform(action);
@@ -136,21 +151,17 @@ private:
         host_.on_command = [this](host::EffectInstance*, PF_Cmd cmd, void* extra) {
             if (cmd == PF_Cmd_USER_CHANGED_PARAM && extra != nullptr &&
                 static_cast<const PF_UserChangedParamExtra*>(extra)->param_index == kBakerParam) {
-                bakeCalls_.push_back(BakeCall{host_.records().info_panel.size(),
-                                              host_.records().executed_scripts.size()});
+                bakeCalls_.push_back(BakeCall{host_.records().info_panel.added(),
+                                              host_.records().executed_scripts.added()});
             }
         };
-        LoadGeneralPlugin(host_, options_.companion, "Velmora_AEGP.pipl");
+        LoadGeneralPlugin(host_, options_.companion);
         PrintReports(host_.records(), 0);
 
         if (!options_.effect.empty()) {
-            effect_ = &LoadEffect(host_, options_.effect, options_.pipl);
-        }
-        for (const auto& item : host_.general().menu(AEGP_Menu_LAYER)) {
-            std::cout << "Layer menu: \"" << item.name << "\" (command " << item.command
-                      << (item.enabled ? ", enabled" : ", disabled") << ")\n";
-            if (item.name == "Update Mask Velmora") {
-                menuCommand_ = item.command;
+            effect_ = &LoadEffect(host_, options_.effect, effectPipl_);
+            if (effect_->params_setup_err == PF_Err_NONE) {
+                RequireParams(*effect_, kDimensionParam);
             }
         }
         std::cout << "hooks: " << host_.general().commandHooks().size() << " command, "
@@ -180,7 +191,39 @@ private:
                   << " + " << Seconds(comp_->work_duration)
                   << "), layer 1 \"Solid 1\" with \"Mask 1\" (mask id " << mask_->id << ")"
                   << (instance_ != nullptr ? ", effect \"" + instance_->name + "\"" : "") << '\n';
+        // An item's state is the update-menu hooks' to set: it is listed once they have run.
         host_.general().updateMenus();
+        for (const auto& item : host_.general().menu(AEGP_Menu_LAYER)) {
+            std::cout << "Layer menu after the first menu update: \"" << item.name << "\" (command "
+                      << item.command << (item.enabled ? ", enabled" : ", disabled") << ")\n";
+            if (item.name == "Update Mask Velmora") {
+                menuCommand_ = item.command;
+            }
+        }
+    }
+
+    // The actions' parameters and values against the definitions the effect gave, before the
+    // first action runs.
+    void checkActions() const {
+        if (instance_ == nullptr) {
+            return;
+        }
+        const auto& params = instance_->params;
+        for (const Action& action : options_.actions) {
+            if (action.kind != Action::Kind::Param) {
+                continue;
+            }
+            if (action.number < 1 || action.number >= static_cast<long>(params.size())) {
+                throw ArgumentError(ArgumentError::kUsage, action.given +
+                                                               ": INDEX must be a parameter of " +
+                                                               effect_->match_name + ", 1 to " +
+                                                               std::to_string(params.size() - 1));
+            }
+            const host::Param& param = params[static_cast<std::size_t>(action.number)];
+            if (param.stream.kind == host::StreamKind::OneD) {
+                CheckControlValue(param, action.value, action.given);
+            }
+        }
     }
 
     void perform(const Action& action) {
@@ -341,14 +384,14 @@ private:
 
     Marks mark() {
         const host::Records& r = host_.records();
-        Marks m{r.reports.size(),
-                r.dialogs.size(),
-                r.messages.size(),
-                r.undo_steps.size(),
-                host_.general().hookErrors().size(),
+        Marks m{r.reports.added(),
+                r.dialogs.added(),
+                r.messages.added(),
+                r.undo_steps.added(),
+                host_.general().hookErrors().added(),
                 bakeCalls_.size(),
                 mask_->outline.keys.size(),
-                r.executed_scripts.size(),
+                r.executed_scripts.added(),
                 shapeLine(),
                 {}};
         for (const host::EffectInstance* fx : instances()) {
@@ -368,8 +411,7 @@ private:
     void printSince(const Marks& m) {
         const host::Records& r = host_.records();
         PrintReports(r, m.reports);
-        for (std::size_t i = m.dialogs; i < r.dialogs.size(); ++i) {
-            const host::Dialog& d = r.dialogs[i];
+        for (const host::Dialog& d : r.dialogs.since(m.dialogs)) {
             std::cout << "  " << d.kind << " dialog:\n";
             std::size_t start = 0;
             while (start < d.text.size()) {
@@ -381,24 +423,22 @@ private:
                 std::cout << "    answered " << (d.answer ? "yes" : "no") << '\n';
             }
         }
-        for (std::size_t i = m.messages; i < r.messages.size(); ++i) {
-            std::cout << "  message: \"" << r.messages[i] << "\"\n";
+        for (const std::string& message : r.messages.since(m.messages)) {
+            std::cout << "  message: \"" << message << "\"\n";
         }
         PrintUndoSteps(r, m.undo);
-        const auto& errors = host_.general().hookErrors();
-        for (std::size_t i = m.hookErrors; i < errors.size(); ++i) {
-            std::cout << "  hook error: " << errors[i].hook << " returned " << errors[i].err
-                      << '\n';
+        for (const auto& e : host_.general().hookErrors().since(m.hookErrors)) {
+            std::cout << "  hook error: " << e.hook << " returned " << e.err << '\n';
         }
         // The scripts in the order they ran, those of a bake under it.
-        const std::size_t scripts = r.executed_scripts.size();
+        const std::size_t scripts = r.executed_scripts.added();
         printScripts(m.scripts,
                      m.bakes < bakeCalls_.size() ? bakeCalls_[m.bakes].scriptsFrom : scripts, "  ");
         for (std::size_t i = m.bakes; i < bakeCalls_.size(); ++i) {
             const bool lastCall = i + 1 == bakeCalls_.size();
             std::cout << "  \"Baker\" change reported: "
                       << describeBake(bakeCalls_[i].infoFrom,
-                                      lastCall ? r.info_panel.size() : bakeCalls_[i + 1].infoFrom)
+                                      lastCall ? r.info_panel.added() : bakeCalls_[i + 1].infoFrom)
                       << '\n';
             printScripts(bakeCalls_[i].scriptsFrom,
                          lastCall ? scripts : bakeCalls_[i + 1].scriptsFrom, "    ");
@@ -440,10 +480,9 @@ private:
 
     // The scripts of the update loop, one line each; the others counted.
     void printScripts(std::size_t from, std::size_t to, const char* indent) {
-        const auto& scripts = host_.records().executed_scripts;
         std::size_t others = 0;
-        for (std::size_t i = from; i < to && i < scripts.size(); ++i) {
-            if (const auto line = DescribeScript(scripts[i])) {
+        for (const std::string& script : host_.records().executed_scripts.between(from, to)) {
+            if (const auto line = DescribeScript(script)) {
                 std::cout << indent << "script: " << *line << '\n';
             } else {
                 ++others;
@@ -469,15 +508,14 @@ private:
     // What one bake did, from its progress texts ("Adding key: k/count"): the forced pass has
     // count 0, a keyframe bake slice writes keys first to last.
     std::string describeBake(std::size_t from, std::size_t to) {
-        const auto& info = host_.records().info_panel;
         std::string first;
         std::string last;
-        for (std::size_t i = from; i < to && i < info.size(); ++i) {
-            if (info[i].first == kProgressLine) {
+        for (const auto& [title, text] : host_.records().info_panel.between(from, to)) {
+            if (title == kProgressLine) {
                 if (first.empty()) {
-                    first = info[i].second;
+                    first = text;
                 }
-                last = info[i].second;
+                last = text;
             }
         }
         const std::string prefix = "Adding key: ";
@@ -499,37 +537,34 @@ private:
     void printBrief(const Marks& m) {
         const host::Records& r = host_.records();
         std::vector<std::string> parts;
-        for (std::size_t i = m.reports; i < r.reports.size(); ++i) {
-            parts.push_back("report \"" + r.reports[i] + "\"");
+        for (const std::string& report : r.reports.since(m.reports)) {
+            parts.push_back("report \"" + report + "\"");
         }
-        for (std::size_t i = m.dialogs; i < r.dialogs.size(); ++i) {
-            const host::Dialog& d = r.dialogs[i];
+        for (const host::Dialog& d : r.dialogs.since(m.dialogs)) {
             std::string part = d.kind + " \"" + d.text.substr(0, d.text.find('\n')) + "\"";
             if (d.kind == "confirm") {
                 part += d.answer ? " answered yes" : " answered no";
             }
             parts.push_back(part);
         }
-        for (std::size_t i = m.messages; i < r.messages.size(); ++i) {
-            parts.push_back("message \"" + r.messages[i] + "\"");
+        for (const std::string& message : r.messages.since(m.messages)) {
+            parts.push_back("message \"" + message + "\"");
         }
-        const auto& errors = host_.general().hookErrors();
-        for (std::size_t i = m.hookErrors; i < errors.size(); ++i) {
-            parts.push_back("hook error: " + errors[i].hook + " returned " +
-                            std::to_string(errors[i].err));
+        for (const auto& e : host_.general().hookErrors().since(m.hookErrors)) {
+            parts.push_back("hook error: " + e.hook + " returned " + std::to_string(e.err));
         }
-        const auto& scripts = r.executed_scripts;
-        const std::size_t ownScriptsEnd =
-            m.bakes < bakeCalls_.size() ? bakeCalls_[m.bakes].scriptsFrom : scripts.size();
-        for (std::size_t i = m.scripts; i < ownScriptsEnd && i < scripts.size(); ++i) {
-            if (const auto line = DescribeScript(scripts[i]); line && !Has(*line, "mask path")) {
+        const std::size_t ownScriptsEnd = m.bakes < bakeCalls_.size()
+                                              ? bakeCalls_[m.bakes].scriptsFrom
+                                              : r.executed_scripts.added();
+        for (const std::string& script : r.executed_scripts.between(m.scripts, ownScriptsEnd)) {
+            if (const auto line = DescribeScript(script); line && !Has(*line, "mask path")) {
                 parts.push_back("script: " + *line);
             }
         }
         for (std::size_t i = m.bakes; i < bakeCalls_.size(); ++i) {
             const bool lastCall = i + 1 == bakeCalls_.size();
             parts.push_back(describeBake(bakeCalls_[i].infoFrom, lastCall
-                                                                     ? r.info_panel.size()
+                                                                     ? r.info_panel.added()
                                                                      : bakeCalls_[i + 1].infoFrom));
         }
         if (const std::string shape = shapeLine(); shape != m.shape) {
@@ -612,6 +647,7 @@ private:
     }
 
     const Options& options_;
+    host::Pipl effectPipl_;
     host::Host host_;
     host::EffectModule* effect_ = nullptr;
     host::Comp* comp_ = nullptr;
@@ -626,103 +662,84 @@ private:
     bool busy_ = false;
 };
 
-bool ParseNumber(const std::string& text, double* out) {
-    try {
-        std::size_t used = 0;
-        *out = std::stod(text, &used);
-        return used == text.size();
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
-bool Parse(const std::vector<std::string>& args, Options& o) {
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto next = [&](std::string* out) { return NextArg(args, i, out); };
-        std::string text;
-        double number = 0;
-        double value = 0;
+Options Parse(Arguments& in) {
+    Options o;
+    std::string needsEffect; // the first action that drives the effect
+    const auto drivesEffect = [&] {
+        if (needsEffect.empty()) {
+            needsEffect = in.given();
+        }
+    };
+    while (!in.done()) {
+        const std::string& a = in.next();
         if (a == "--effect") {
-            if (!next(&o.effect))
-                return false;
+            o.effect = in.text("<Mask_Velmora module>");
         } else if (a == "--pipl") {
-            if (!next(&text))
-                return false;
-            o.pipl = text;
+            o.pipl = in.text("<file>");
         } else if (a == "--confirm") {
-            if (!next(&text) || (text != "yes" && text != "no"))
-                return false;
-            o.confirm = text == "yes";
+            o.confirm = in.choice("<answer>", {"yes", "no"}) == 0;
         } else if (a == "--max-idle") {
-            if (!next(&text) || !ParseNumber(text, &number) || number < 1)
-                return false;
-            o.maxIdle = static_cast<int>(number);
+            o.maxIdle = static_cast<int>(in.whole("N", 1, 1000000));
         } else if (a == "--clock-step-ms") {
-            if (!next(&text) || !ParseNumber(text, &number) || number < 0)
-                return false;
-            o.clockStepMs = number;
+            o.clockStepMs = in.number("N", 0, 1000000);
         } else if (a == "--frames") {
-            if (!next(&text))
-                return false;
-            o.framesDir = text;
+            o.framesDir = in.text("DIR");
         } else if (a == "--brief") {
             o.brief = true;
         } else if (a == "--demo") {
+            drivesEffect();
             o.demo = true;
-            o.actions.push_back({Action::Kind::Time, 35});
-            o.actions.push_back({Action::Kind::Param, kMaskPathParam, 1});
-            o.actions.push_back({Action::Kind::Render});
-            o.actions.push_back({Action::Kind::Move, 2, 280, 60});
-            o.actions.push_back({Action::Kind::Render});
+            o.actions.push_back({Action::Kind::Time, 35, 0, 0, a});
+            o.actions.push_back({Action::Kind::Param, kMaskPathParam, 1, 0, a});
+            o.actions.push_back({Action::Kind::Render, 0, 0, 0, a});
+            o.actions.push_back({Action::Kind::Move, 2, 280, 60, a});
+            o.actions.push_back({Action::Kind::Render, 0, 0, 0, a});
         } else if (a == "--time") {
-            if (!next(&text) || !ParseNumber(text, &number))
-                return false;
-            o.actions.push_back({Action::Kind::Time, static_cast<long>(number)});
+            o.actions.push_back({Action::Kind::Time, in.whole("FRAME", 0, kLastFrame)});
         } else if (a == "--move") {
-            double x = 0;
-            double y = 0;
-            if (!next(&text) || !ParseNumber(text, &number))
-                return false;
-            std::string v;
-            if (!next(&v) || !ParseNumber(v, &x) || !next(&v) || !ParseNumber(v, &y))
-                return false;
-            o.actions.push_back({Action::Kind::Move, static_cast<long>(number), x, y});
+            drivesEffect();
+            const long point = in.whole("N", 1, kPoints);
+            const double x = in.number("X");
+            const double y = in.number("Y");
+            o.actions.push_back({Action::Kind::Move, point, x, y, in.given()});
         } else if (a == "--menu") {
             o.actions.push_back({Action::Kind::Menu});
         } else if (a == "--render") {
+            drivesEffect();
             o.actions.push_back({Action::Kind::Render});
         } else if (a == "--idle") {
             o.actions.push_back({Action::Kind::Idle});
         } else if (a == "--request") {
             o.actions.push_back({Action::Kind::Request});
         } else if (a == "--command") {
-            if (!next(&text) || !ParseNumber(text, &number))
-                return false;
-            o.actions.push_back({Action::Kind::Command, static_cast<long>(number)});
+            o.actions.push_back({Action::Kind::Command, in.whole("N")});
         } else if (a == "--param") {
-            if (!next(&text) || !ParseNumber(text, &number))
-                return false;
-            std::string v;
-            if (!next(&v) || !ParseNumber(v, &value))
-                return false;
-            o.actions.push_back({Action::Kind::Param, static_cast<long>(number), value});
-        } else if (o.companion.empty() && a.rfind("--", 0) != 0) {
-            o.companion = a;
+            drivesEffect();
+            const long index = in.whole("INDEX");
+            const double value = in.number("VALUE");
+            o.actions.push_back({Action::Kind::Param, index, value, 0, in.given()});
         } else {
-            return false;
+            in.positional(o.companion);
         }
+    }
+    in.require(o.companion, "<Velmora_AEGP module>");
+    if (!needsEffect.empty() && o.effect.empty()) {
+        throw ArgumentError(ArgumentError::kUsage,
+                            needsEffect + ": needs --effect <Mask_Velmora module>");
     }
     if (o.demo && !o.clockStepMs) {
         o.clockStepMs = kDemoClockStepMs;
     }
-    return !o.companion.empty() && (!o.demo || !o.effect.empty());
+    return o;
 }
 
 } // namespace
 
 int RunLoop(const std::vector<std::string>& args) {
-    Options options;
-    return RunSampleCommand("loop", kUsage, Parse(args, options),
-                            [&] { return Loop(options).run(); });
+    Arguments in("loop", args);
+    if (in.wantsUsage()) {
+        return PrintUsage(kUsage);
+    }
+    const Options options = Parse(in);
+    return Loop(options).run();
 }

@@ -3,6 +3,7 @@
 // its name as a person would, and prints what the command made: the dialogs, reports and undo
 // steps it caused, the work area, and every layer with its masks and effects (the mask an effect
 // chooses, and the point controls it shows), then the host's checks.
+#include "Arguments.h"
 #include "Commands.h"
 #include "HostChecks.h"
 #include "Resources.h"
@@ -25,14 +26,15 @@ constexpr const char* kUsage =
     "                   [--effect <effect module>] [--pipl <file>]\n"
     "  The project: \"Comp 1\" (320x180, 25 fps, 10 s, work area 1 s + 2 s), the active item,\n"
     "  holding the layer \"Background\". The general plug-ins are loaded in order, then the\n"
-    "  effect (its match name and name from --pipl, by default Mask_Velmora.pipl); the menus are\n"
-    "  updated and the item named by --choose is chosen. Exit status 0 when the command returned\n"
-    "  no error and the host found nothing left obtained, misused or open; 1 otherwise.";
+    "  effect (its match name and name from --pipl, by default from its own PiPL, else from\n"
+    "  Mask_Velmora.pipl); the menus are updated and the item named by --choose is chosen.\n"
+    "  Exit status 0 when the command returned no error and the host found nothing left\n"
+    "  obtained, misused or open and no set-up failed; 1 otherwise.";
 
 struct Options {
     std::vector<std::string> plugins;
     std::string effect;
-    fs::path pipl = ResourcePath("Mask_Velmora.pipl");
+    fs::path pipl; // empty: the effect's own, else Mask_Velmora.pipl
     std::string choose;
 };
 
@@ -57,6 +59,14 @@ public:
     explicit MenuRun(const Options& options) : options_(options) {}
 
     int run() {
+        // Every module's kind is read before the first call into any of them.
+        for (const std::string& path : options_.plugins) {
+            (void)DescribeModule(path, {}, nullptr, kGeneralPlugin);
+        }
+        if (!options_.effect.empty()) {
+            effectPipl_ =
+                DescribeModule(options_.effect, options_.pipl, "Mask_Velmora.pipl", kAnyEffect);
+        }
         buildProject();
         loadPlugins();
         host_.general().updateMenus();
@@ -75,11 +85,11 @@ private:
 
     void loadPlugins() {
         for (const std::string& path : options_.plugins) {
-            LoadGeneralPlugin(host_, path, fs::path(path).stem().string() + ".pipl");
+            LoadGeneralPlugin(host_, path);
         }
         PrintReports(host_.records(), 0);
         if (!options_.effect.empty()) {
-            LoadEffect(host_, options_.effect, options_.pipl);
+            LoadEffect(host_, options_.effect, effectPipl_);
         }
     }
 
@@ -112,7 +122,7 @@ private:
         std::cout << "project: \"Comp 1\" (active), work area " << Seconds(comp_->work_start)
                   << " + " << Seconds(comp_->work_duration) << ", " << comp_->layers.size()
                   << " layer(s)\n";
-        const std::size_t reports = host_.records().reports.size();
+        const std::size_t reports = host_.records().reports.added();
         bool handled = false;
         const A_Err err = host_.general().doCommand(command, &handled);
         std::cout << "chose \"" << options_.choose << "\" (" << MenuName(in) << " menu, command "
@@ -209,41 +219,39 @@ private:
     }
 
     const Options& options_;
+    host::Pipl effectPipl_;
     host::Host host_;
     host::Comp* comp_ = nullptr;
 };
 
-bool Parse(const std::vector<std::string>& args, Options& o) {
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto next = [&](std::string* out) { return NextArg(args, i, out); };
-        std::string text;
+Options Parse(Arguments& in) {
+    Options o;
+    while (!in.done()) {
+        const std::string& a = in.next();
         if (a == "--effect") {
-            if (!next(&o.effect)) {
-                return false;
-            }
+            o.effect = in.text("<effect module>");
         } else if (a == "--pipl") {
-            if (!next(&text)) {
-                return false;
-            }
-            o.pipl = text;
+            o.pipl = in.text("<file>");
         } else if (a == "--choose") {
-            if (!next(&o.choose)) {
-                return false;
-            }
-        } else if (!a.starts_with("--")) {
+            o.choose = in.text("<menu item>");
+        } else if (!in.isOption()) {
             o.plugins.push_back(a);
         } else {
-            return false;
+            in.unexpected();
         }
     }
-    return !o.plugins.empty() && !o.choose.empty();
+    in.require(o.plugins.empty() ? "" : o.plugins.front(), "<general plug-in module>");
+    in.require(o.choose, "--choose <menu item>");
+    return o;
 }
 
 } // namespace
 
 int RunMenu(const std::vector<std::string>& args) {
-    Options options;
-    return RunSampleCommand("menu", kUsage, Parse(args, options),
-                            [&] { return MenuRun(options).run(); });
+    Arguments in("menu", args);
+    if (in.wantsUsage()) {
+        return PrintUsage(kUsage);
+    }
+    const Options options = Parse(in);
+    return MenuRun(options).run();
 }

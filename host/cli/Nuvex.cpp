@@ -3,6 +3,7 @@
 // same mask. Prints what the look-up found, the controls it sized, shown and hid, and where its
 // points and angles are after expressions at two frames; --out draws both frames' paths and
 // points as a PNG.
+#include "Arguments.h"
 #include "Commands.h"
 #include "HostChecks.h"
 #include "Resources.h"
@@ -39,6 +40,10 @@ constexpr const char* kUsage =
 // Mask_Nuvex's parameters that this command reads or sets.
 constexpr int kMaskPath = 1;
 constexpr int kNumPoints = 402;
+constexpr int kMaxPoints = 100;
+constexpr int kLastParam = 603; // the last hidden point's partner
+// The sample comp's frames are 0 to 249.
+constexpr int kLastFrame = 249;
 int PointOf(int g) {
     return 4 * g - 2;
 }
@@ -52,11 +57,19 @@ int SegmentOf(int g) {
     return 4 * g + 1;
 }
 
+// A point put on one segment, and the words that asked for it (to name them in a refusal).
+struct SegmentChoice {
+    int point;
+    long segment;
+    std::string given;
+};
+
 struct Options {
     std::string velmora;
     std::string nuvex;
-    int points = 5;
-    std::vector<std::pair<int, int>> segments; // (point, segment)
+    long points = 5;
+    std::string pointsGiven; // empty: the default
+    std::vector<SegmentChoice> segments;
     int frameA = 0;
     int frameB = 50;
     std::string out; // the PNG, none when empty
@@ -164,13 +177,14 @@ std::string Where(const host::EffectInstance& nuvex, int g) {
 }
 
 int Run(const Options& o) {
+    const host::Pipl velmoraPipl = DescribeModule(o.velmora, {}, "Mask_Velmora.pipl", kMaskVelmora);
+    const host::Pipl nuvexPipl = DescribeModule(o.nuvex, {}, "Mask_Nuvex.pipl", kMaskNuvex);
     host::Host host;
-    const host::Pipl velmoraPipl = host::readPipl(ResourcePath("Mask_Velmora.pipl").string());
-    const host::Pipl nuvexPipl = host::readPipl(ResourcePath("Mask_Nuvex.pipl").string());
     host::EffectModule& velmoraModule =
-        host.loadEffect(o.velmora, velmoraPipl.text("AE_Effect_Match_Name"), "Mask Velmora");
-    host::EffectModule& nuvexModule =
-        host.loadEffect(o.nuvex, nuvexPipl.text("AE_Effect_Match_Name"), "Mask Nuvex");
+        LoadDescribedEffect(host, o.velmora, velmoraPipl, "Mask Velmora");
+    host::EffectModule& nuvexModule = LoadDescribedEffect(host, o.nuvex, nuvexPipl, "Mask Nuvex");
+    RequireParams(velmoraModule, kShow2DParam);
+    RequireParams(nuvexModule, kLastParam);
 
     host::Comp& comp = host.project().addComp("Comp 1", 320, 240, 25.0, host::Time{250, 25});
     host::Layer& layer = host.project().addLayer(comp, "Solid 1");
@@ -199,25 +213,39 @@ int Run(const Options& o) {
     const auto set = [&](int index, double v) {
         return host.userChangeParam(nuvex, index, OneD(v));
     };
-    err = set(kNumPoints, o.points);
-    for (int g = 1; g <= o.points && err == PF_Err_NONE; ++g) {
-        err = set(PercentOf(g), 100.0 * (2 * g - 1) / (2 * o.points)); // mid-segment
+    if (!o.pointsGiven.empty()) {
+        CheckControlValue(nuvex.params[kNumPoints], static_cast<double>(o.points), o.pointsGiven);
     }
-    for (const auto& [g, s] : o.segments) {
-        if (err == PF_Err_NONE) {
-            err = set(SegmentOf(g), s);
-            if (err == PF_Err_NONE) {
-                err = set(PercentOf(g), 50);
-            }
+    for (const SegmentChoice& c : o.segments) {
+        if (c.point > o.points) {
+            throw ArgumentError(ArgumentError::kUsage,
+                                c.given + ": <point> must be a whole number from 1 to " +
+                                    std::to_string(o.points) + " (--points)");
         }
     }
-    const std::size_t scriptsBefore = host.records().executed_scripts.size();
+    err = set(kNumPoints, static_cast<double>(o.points));
+    for (int g = 1; g <= o.points && err == PF_Err_NONE; ++g) {
+        err = set(PercentOf(g), 100.0 * (2 * g - 1) / (2 * static_cast<double>(o.points)));
+    }
+    const std::size_t scriptsBefore = host.records().executed_scripts.added();
     if (err == PF_Err_NONE) {
         err = host.userChangeParam(nuvex, kMaskPath, choice);
     }
     std::cout << "Mask_Nuvex \"" << nuvex.name << "\" chose \"" << mask.name << "\": error " << err
-              << ", " << host.records().executed_scripts.size() - scriptsBefore
+              << ", " << host.records().executed_scripts.added() - scriptsBefore
               << " look-up script(s) run\n";
+    // A point goes on a segment once the choice has sized the segment controls to the path, as a
+    // person sets it: a segment the path does not have is refused as the control refuses it.
+    for (const SegmentChoice& c : o.segments) {
+        if (err == PF_Err_NONE) {
+            CheckControlValue(nuvex.params[static_cast<std::size_t>(SegmentOf(c.point))],
+                              static_cast<double>(c.segment), c.given);
+            err = set(SegmentOf(c.point), static_cast<double>(c.segment));
+            if (err == PF_Err_NONE) {
+                err = set(PercentOf(c.point), 50);
+            }
+        }
+    }
     for (const host::Dialog& d : host.records().dialogs) {
         if (d.kind == "alert") {
             std::cout << "alert: " << d.text << '\n';
@@ -298,49 +326,31 @@ int Run(const Options& o) {
 } // namespace
 
 int RunNuvex(const std::vector<std::string>& args) {
+    Arguments in("nuvex", args);
+    if (in.wantsUsage()) {
+        return PrintUsage(kUsage);
+    }
     Options o;
-    std::vector<std::string> modules;
-    try {
-        for (std::size_t i = 0; i < args.size(); ++i) {
-            const auto next = [&] {
-                if (i + 1 >= args.size()) {
-                    throw std::invalid_argument(args[i]);
-                }
-                return args[++i];
-            };
-            if (args[i] == "--points") {
-                o.points = std::stoi(next());
-            } else if (args[i] == "--segment") {
-                const int g = std::stoi(next());
-                o.segments.emplace_back(g, std::stoi(next()));
-            } else if (args[i] == "--out") {
-                o.out = next();
-            } else if (args[i] == "--frames") {
-                o.frameA = std::stoi(next());
-                o.frameB = std::stoi(next());
-            } else {
-                modules.push_back(args[i]);
-            }
+    while (!in.done()) {
+        const std::string& a = in.next();
+        if (a == "--points") {
+            // The range is the control's, read once the effect has defined it.
+            o.points = in.whole("<n>");
+            o.pointsGiven = in.given();
+        } else if (a == "--segment") {
+            const long g = in.whole("<point>", 1, kMaxPoints);
+            const long segment = in.whole("<segment>");
+            o.segments.push_back({static_cast<int>(g), segment, in.given()});
+        } else if (a == "--out") {
+            o.out = in.text("<file.png>");
+        } else if (a == "--frames") {
+            o.frameA = static_cast<int>(in.whole("<a>", 0, kLastFrame));
+            o.frameB = static_cast<int>(in.whole("<b>", 0, kLastFrame));
+        } else {
+            in.positional(o.velmora.empty() ? o.velmora : o.nuvex);
         }
-    } catch (const std::exception&) {
-        std::cerr << kUsage << '\n';
-        return 2;
     }
-    const bool valid = o.points >= 1 && o.points <= 100 && o.frameA >= 0 && o.frameB >= 0;
-    bool segmentsValid = true;
-    for (const auto& [g, s] : o.segments) {
-        segmentsValid = segmentsValid && g >= 1 && g <= o.points && s >= 0 && s <= 10000;
-    }
-    if (modules.size() != 2 || !valid || !segmentsValid) {
-        std::cerr << kUsage << '\n';
-        return 2;
-    }
-    o.velmora = modules[0];
-    o.nuvex = modules[1];
-    try {
-        return Run(o);
-    } catch (const std::exception& e) {
-        std::cerr << "aehost nuvex: " << e.what() << '\n';
-        return 2;
-    }
+    in.require(o.velmora, "<Mask_Velmora module> <Mask_Nuvex module>");
+    in.require(o.nuvex, "<Mask_Nuvex module>");
+    return Run(o);
 }

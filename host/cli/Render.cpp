@@ -1,6 +1,7 @@
 // aehost render <module> [options]: applies the mask effect to a layer of a small project,
 // chooses a mask, moves one of its points, renders a frame and writes it as a PNG, so that a
 // person can look at the outline the effect draws.
+#include "Arguments.h"
 #include "Commands.h"
 #include "Resources.h"
 #include "SampleCommand.h"
@@ -20,6 +21,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr int kHexagonVertices = 6;
 
 constexpr const char* kUsage =
     "usage: aehost render <module> [--pipl <file>] [--out <file.png>] [--move <n> <x> <y>]\n"
@@ -43,15 +46,11 @@ struct Options {
     bool threeD = false;
 };
 
-fs::path DefaultPiplPath() {
-    return ResourcePath("Mask_Velmora.pipl");
-}
-
 // A rounded hexagon around the layer's centre, tangents relative to each vertex.
 std::vector<PF_PathVertex> Hexagon(double cx, double cy, double r) {
     std::vector<PF_PathVertex> vertices;
-    for (int k = 0; k < 6; ++k) {
-        const double a = 2 * std::numbers::pi * k / 6 - std::numbers::pi / 2;
+    for (int k = 0; k < kHexagonVertices; ++k) {
+        const double a = 2 * std::numbers::pi * k / kHexagonVertices - std::numbers::pi / 2;
         const double tx = -std::sin(a) * r * 0.25;
         const double ty = std::cos(a) * r * 0.25;
         vertices.push_back(
@@ -68,15 +67,15 @@ void SetPoint(host::EffectInstance& fx, int index, double x, double y, double z)
 }
 
 int Render(const Options& o) {
-    const host::Pipl pipl = host::readPipl(o.pipl.string());
+    const host::Pipl pipl = DescribeModule(o.module, o.pipl, "Mask_Velmora.pipl", kMaskVelmora);
     host::Host host;
-    host::EffectModule& module =
-        host.loadEffect(o.module, pipl.text("AE_Effect_Match_Name"), pipl.text("Name"));
+    host::EffectModule& module = LoadDescribedEffect(host, o.module, pipl);
     if (module.global_setup_err != PF_Err_NONE || module.params_setup_err != PF_Err_NONE) {
         std::cerr << "aehost render: set-up failed (" << module.global_setup_err << ", "
                   << module.params_setup_err << ")\n";
         return 1;
     }
+    RequireParams(module, kDimensionParam);
 
     host::Comp& comp = host.project().addComp("Comp 1", 320, 240, 25.0, host::Time{250, 25});
     host::Layer& layer = host.project().addLayer(comp, "Solid 1");
@@ -87,6 +86,9 @@ int Render(const Options& o) {
     comp.current_time = host::Time{o.frame, 25};
 
     host::EffectInstance& fx = host.applyEffect(layer, module);
+    if (!SetUpOnLayer(host.records())) {
+        return 1;
+    }
     // The mask is chosen and its vertices written into the points through the streams, as
     // choosing a mask leaves them; z 0 puts them on the layer in 3D as well.
     fx.params[kMaskPathParam].stream.value.mask_id = mask.id;
@@ -114,10 +116,6 @@ int Render(const Options& o) {
     std::cout << "first render: error " << err << '\n';
 
     if (o.moved) {
-        if (*o.moved < 1 || *o.moved > static_cast<int>(vertices.size())) {
-            std::cerr << "aehost render: the mask has points 1 to " << vertices.size() << '\n';
-            return 2;
-        }
         const int point = 3 * *o.moved;
         const host::Value before = fx.params[static_cast<std::size_t>(point)].stream.value;
         const double dx = o.moveX - before.x;
@@ -143,6 +141,11 @@ int Render(const Options& o) {
     for (const std::string& message : host.records().messages) {
         std::cout << "message: " << message << '\n';
     }
+    if (!host.records().messages.empty()) {
+        // Every render asks the companion for an update; this command runs the effect alone.
+        std::cout << "  (the effect's own message: render loads no companion, so the effect finds "
+                     "no Velmora_AEGP; aehost loop loads both)\n";
+    }
     for (const std::string& left : host.leftObtained()) {
         std::cout << "left obtained: " << left << '\n';
     }
@@ -153,75 +156,44 @@ int Render(const Options& o) {
     return violations.empty() && err == PF_Err_NONE ? 0 : 1;
 }
 
-bool Number(const std::string& text, double& out) {
-    try {
-        std::size_t used = 0;
-        out = std::stod(text, &used);
-        return used == text.size() && std::isfinite(out);
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
-} // namespace
-
-int RunRender(const std::vector<std::string>& args) {
+Options Parse(const std::vector<std::string>& args) {
     Options o;
-    auto usage = [] {
-        std::cerr << kUsage << '\n';
-        return 2;
-    };
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto need = [&](std::size_t n) { return i + n < args.size(); };
-        double n1 = 0;
-        double n2 = 0;
-        double n3 = 0;
-        if (a == "--pipl" && need(1)) {
-            o.pipl = args[++i];
-        } else if (a == "--out" && need(1)) {
-            o.out = args[++i];
-        } else if (a == "--move" && need(3) && Number(args[i + 1], n1) && Number(args[i + 2], n2) &&
-                   Number(args[i + 3], n3)) {
-            o.moved = static_cast<int>(n1);
-            o.moveX = n2;
-            o.moveY = n3;
-            i += 3;
-        } else if (a == "--time" && need(1) && Number(args[i + 1], n1) && n1 >= 0 && n1 < 250) {
-            o.frame = static_cast<int>(n1);
-            ++i;
-        } else if (a == "--downsample" && need(1) && Number(args[i + 1], n1) && n1 >= 1 &&
-                   n1 <= 16) {
-            o.downsample = static_cast<unsigned>(n1);
-            ++i;
+    Arguments in("render", args);
+    while (!in.done()) {
+        const std::string& a = in.next();
+        if (a == "--pipl") {
+            o.pipl = in.text("<file>");
+        } else if (a == "--out") {
+            o.out = in.text("<file.png>");
+        } else if (a == "--move") {
+            o.moved = static_cast<int>(in.whole("<n>", 1, kHexagonVertices));
+            o.moveX = in.number("<x>");
+            o.moveY = in.number("<y>");
+        } else if (a == "--time") {
+            o.frame = static_cast<int>(in.whole("<frame>", 0, 249));
+        } else if (a == "--downsample") {
+            o.downsample = static_cast<unsigned>(in.whole("<d>", 1, 16));
         } else if (a == "--deep") {
             o.deep = true;
         } else if (a == "--vertices-only") {
             o.verticesOnly = true;
         } else if (a == "--3d") {
             o.threeD = true;
-        } else if (a == "--show" && need(1)) {
-            const std::string& s = args[++i];
-            o.show = s == "during" ? 1 : s == "always" ? 2 : s == "never" ? 3 : 0;
-            if (o.show == 0) {
-                return usage();
-            }
-        } else if (!a.starts_with("--") && o.module.empty()) {
-            o.module = a;
+        } else if (a == "--show") {
+            o.show = 1 + in.choice("<when>", {"during", "always", "never"});
         } else {
-            return usage();
+            in.positional(o.module);
         }
     }
-    if (o.module.empty()) {
-        return usage();
+    in.require(o.module, "<module>");
+    return o;
+}
+
+} // namespace
+
+int RunRender(const std::vector<std::string>& args) {
+    if (Arguments("render", args).wantsUsage()) {
+        return PrintUsage(kUsage);
     }
-    if (o.pipl.empty()) {
-        o.pipl = DefaultPiplPath();
-    }
-    try {
-        return Render(o);
-    } catch (const std::exception& e) {
-        std::cerr << "aehost render: " << e.what() << '\n';
-        return 2;
-    }
+    return Render(Parse(args));
 }

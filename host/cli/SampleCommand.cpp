@@ -1,14 +1,13 @@
 #include "SampleCommand.h"
 
+#include "Arguments.h"
 #include "Resources.h"
 
 #include "host/Pipl.h"
 
 #include <cstdio>
-#include <exception>
 #include <iostream>
-
-namespace fs = std::filesystem;
+#include <stdexcept>
 
 host::Comp& AddSampleComp(host::Project& project, int width, int height, host::Time workStart,
                           host::Time workDuration) {
@@ -19,30 +18,48 @@ host::Comp& AddSampleComp(host::Project& project, int width, int height, host::T
     return comp;
 }
 
-void LoadGeneralPlugin(host::Host& host, const std::string& path, const std::string& piplFile) {
-    std::string name = fs::path(path).stem().string();
-    const fs::path pipl = ResourcePath(piplFile.c_str());
-    if (fs::exists(pipl)) {
-        name = host::readPipl(pipl.string()).text("Name");
+void LoadGeneralPlugin(host::Host& host, const std::string& path) {
+    const host::Pipl pipl = DescribeModule(path, {}, nullptr, kGeneralPlugin);
+    const host::GeneralPlugins::Plugin* plugin = nullptr;
+    try {
+        plugin = &host.general().load(path);
+    } catch (const std::runtime_error& e) {
+        FileError(e.what());
     }
-    const host::GeneralPlugins::Plugin& plugin = host.general().load(path);
-    std::cout << "general plug-in " << name << ": " << path << " (id " << plugin.id
-              << ", entry error " << plugin.entry_err << ")\n";
+    std::cout << "general plug-in " << pipl.text("Name") << ": " << path << " (id " << plugin->id
+              << ", entry error " << plugin->entry_err << ")\n";
 }
 
-host::EffectModule& LoadEffect(host::Host& host, const std::string& path, const fs::path& pipl) {
-    const host::Pipl description = host::readPipl(pipl.string());
-    host::EffectModule& effect =
-        host.loadEffect(path, description.text("AE_Effect_Match_Name"), description.text("Name"));
+host::EffectModule& LoadDescribedEffect(host::Host& host, const std::string& path,
+                                        const host::Pipl& pipl, const char* name) {
+    try {
+        return host.loadEffect(path, pipl.text("AE_Effect_Match_Name"),
+                               name != nullptr ? std::string(name) : pipl.text("Name"));
+    } catch (const std::runtime_error& e) {
+        FileError(e.what());
+    }
+}
+
+host::EffectModule& LoadEffect(host::Host& host, const std::string& path, const host::Pipl& pipl) {
+    host::EffectModule& effect = LoadDescribedEffect(host, path, pipl);
     std::cout << "effect " << effect.match_name << ": " << path << " (global set-up error "
               << effect.global_setup_err << ", parameter set-up error " << effect.params_setup_err
               << ")\n";
     return effect;
 }
 
+void RequireParams(const host::EffectModule& effect, int last) {
+    if (effect.params.size() <= static_cast<std::size_t>(last)) {
+        FileError(effect.path() + ": the effect gave " + std::to_string(effect.params.size()) +
+                  " parameter(s); this command sets parameters up to " + std::to_string(last) +
+                  " of " + effect.match_name);
+    }
+}
+
 std::optional<MaskVelmoraSample> BuildMaskVelmoraSample(host::Host& host, const std::string& module,
                                                         host::Time workStart,
                                                         host::Time workDuration, double stepMs) {
+    const host::Pipl pipl = DescribeModule(module, {}, "Mask_Velmora.pipl", kMaskVelmora);
     host::Project& project = host.project();
     host::Comp& comp = AddSampleComp(project, 640, 360, workStart, workDuration);
     host::Layer& layer = project.addLayer(comp, "Solid 1");
@@ -51,12 +68,29 @@ std::optional<MaskVelmoraSample> BuildMaskVelmoraSample(host::Host& host, const 
     host.testPlatform().manual_clock = true;
     host.testPlatform().step_ms = stepMs;
 
-    host::EffectModule& effect = host.loadEffect(module, "VYN Mask_Velmora", "Mask Velmora");
+    host::EffectModule& effect = LoadDescribedEffect(host, module, pipl, "Mask Velmora");
     if (effect.global_setup_err != PF_Err_NONE || effect.params_setup_err != PF_Err_NONE) {
         std::cerr << "aehost: the effect's set-up failed\n";
         return std::nullopt;
     }
-    return MaskVelmoraSample{comp, layer, mask, host.applyEffect(layer, effect)};
+    RequireParams(effect, kDimensionParam);
+    host::EffectInstance& fx = host.applyEffect(layer, effect);
+    if (!SetUpOnLayer(host.records())) {
+        return std::nullopt;
+    }
+    return MaskVelmoraSample{comp, layer, mask, fx};
+}
+
+bool SetUpOnLayer(const host::Records& records) {
+    if (records.setup_errors.empty()) {
+        return true;
+    }
+    std::cerr << "aehost: the effect's set-up on the layer failed (error";
+    for (const long err : records.setup_errors) {
+        std::cerr << ' ' << err;
+    }
+    std::cerr << ")\n";
+    return false;
 }
 
 PF_Err ChooseMask(host::Host& host, host::EffectInstance& fx, const host::Mask& mask) {
@@ -81,47 +115,23 @@ void PrintShape(const std::string& what, const host::MaskShape& shape) {
 }
 
 void PrintReports(const host::Records& records, std::size_t from) {
-    for (std::size_t i = from; i < records.reports.size(); ++i) {
-        std::cout << "  report: \"" << records.reports[i] << "\"\n";
+    for (const std::string& report : records.reports.since(from)) {
+        std::cout << "  report: \"" << report << "\"\n";
     }
 }
 
 void PrintUndoSteps(const host::Records& records, std::size_t from) {
-    const auto& steps = records.undo_steps;
-    for (std::size_t i = from; i < steps.size();) {
-        std::size_t j = i;
-        while (j < steps.size() && steps[j].name == steps[i].name &&
-               steps[j].depth == steps[i].depth) {
+    const auto steps = records.undo_steps.since(from);
+    for (auto i = steps.begin(); i != steps.end();) {
+        auto j = i;
+        while (j != steps.end() && j->name == i->name && j->depth == i->depth) {
             ++j;
         }
-        std::cout << "  undo step: \"" << steps[i].name << '"'
-                  << (steps[i].depth > 0 ? " (nested)" : "");
+        std::cout << "  undo step: \"" << i->name << '"' << (i->depth > 0 ? " (nested)" : "");
         if (j - i > 1) {
             std::cout << " x" << j - i;
         }
         std::cout << '\n';
         i = j;
-    }
-}
-
-bool NextArg(const std::vector<std::string>& args, std::size_t& i, std::string* out) {
-    if (i + 1 >= args.size()) {
-        return false;
-    }
-    *out = args[++i];
-    return true;
-}
-
-int RunSampleCommand(const char* name, const char* usage, bool parsed,
-                     const std::function<int()>& run) {
-    if (!parsed) {
-        std::cerr << usage << '\n';
-        return 2;
-    }
-    try {
-        return run();
-    } catch (const std::exception& e) {
-        std::cerr << "aehost " << name << ": " << e.what() << '\n';
-        return 2;
     }
 }

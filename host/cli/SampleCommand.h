@@ -3,10 +3,9 @@
 #pragma once
 
 #include "host/Host.h"
+#include "host/Pipl.h"
 
 #include <cstddef>
-#include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,19 +28,29 @@ constexpr int PointParam(int n) {
 host::Comp& AddSampleComp(host::Project& project, int width, int height, host::Time workStart,
                           host::Time workDuration);
 
-// Loads a general plug-in and prints "general plug-in <name>: <path> (id N, entry error E)",
-// the name taken from the resources' piplFile when there is one, else from the path.
-void LoadGeneralPlugin(host::Host& host, const std::string& path, const std::string& piplFile);
+// Loads a general plug-in, its PiPL read first (DescribeModule), and prints
+// "general plug-in <name>: <path> (id N, entry error E)" with the name its PiPL gives.
+void LoadGeneralPlugin(host::Host& host, const std::string& path);
 
-// Loads an effect under the match name and name of its PiPL description, and prints its
-// set-up errors.
-host::EffectModule& LoadEffect(host::Host& host, const std::string& path,
-                               const std::filesystem::path& pipl);
+// Loads an effect that DescribeModule described, under its match name and `name` (by default
+// the PiPL's Name). A library that does not load is refused (ArgumentError, file).
+host::EffectModule& LoadDescribedEffect(host::Host& host, const std::string& path,
+                                        const host::Pipl& pipl, const char* name = nullptr);
+
+// The same, printing "effect <match name>: <path> (global set-up error G, parameter set-up
+// error P)".
+host::EffectModule& LoadEffect(host::Host& host, const std::string& path, const host::Pipl& pipl);
+
+// Refuses (ArgumentError, file) an effect that gave fewer parameters than the command sets:
+// those up to index `last`. A module described by another effect's PiPL (--pipl, or the
+// fallback of a module without its own) would have its memory written past its end.
+void RequireParams(const host::EffectModule& effect, int last);
 
 // The Mask_Velmora sample of `aehost bake` and `aehost actions`: "Comp 1" (640x360) with its
 // work area, "Solid 1" with "Mask 1" (the rectangle from (200, 100) to (440, 260)), the host's
-// test clock moving stepMs per reading, and Mask_Velmora applied to the solid. Empty, with a line
-// on std::cerr, when the effect's set-up failed.
+// test clock moving stepMs per reading, and Mask_Velmora applied to the solid. The module is
+// refused (ArgumentError) unless it is Mask_Velmora. Empty, with a line on std::cerr, when the
+// effect's set-up failed, also its set-up on the layer.
 struct MaskVelmoraSample {
     host::Comp& comp;
     host::Layer& layer;
@@ -51,6 +60,9 @@ struct MaskVelmoraSample {
 std::optional<MaskVelmoraSample> BuildMaskVelmoraSample(host::Host& host, const std::string& module,
                                                         host::Time workStart,
                                                         host::Time workDuration, double stepMs);
+
+// False, with a line on std::cerr, when the set-up of an effect applied to a layer failed.
+bool SetUpOnLayer(const host::Records& records);
 
 // The user chooses mask in the effect's "Mask Path" and answers the question that comes with it
 // "No".
@@ -67,11 +79,3 @@ void PrintReports(const host::Records& records, std::size_t from);
 
 // The undo steps from index `from` on; a run of equal steps on one line: "name" x count.
 void PrintUndoSteps(const host::Records& records, std::size_t from);
-
-// The argument after args[i], into out, with i moved onto it; false when there is none.
-bool NextArg(const std::vector<std::string>& args, std::size_t& i, std::string* out);
-
-// Runs `run` for the command `name`: the usage instead (exit status 2) when the arguments did not
-// parse, and a thrown error printed as "aehost <name>: <what>" (2).
-int RunSampleCommand(const char* name, const char* usage, bool parsed,
-                     const std::function<int()>& run);

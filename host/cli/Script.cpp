@@ -2,6 +2,7 @@
 // project and prints what came of it: the result text or the error, the dialogs the script
 // showed, the undo steps it opened, the project's layers and masks afterwards, and every
 // expression with the value before and after it.
+#include "Arguments.h"
 #include "Commands.h"
 #include "ExpressionList.h"
 
@@ -50,26 +51,24 @@ void PrintProject(const host::Project& project) {
 } // namespace
 
 int RunScript(const std::vector<std::string>& args) {
+    Arguments in("script", args);
+    if (in.wantsUsage()) {
+        return PrintUsage(kUsage);
+    }
     std::string path;
     bool answer = false;
-    bool parsed = true;
-    for (const std::string& arg : args) {
-        if (arg == "--yes" || arg == "--no") {
-            answer = arg == "--yes";
-        } else if (path.empty() && !arg.starts_with("--")) {
-            path = arg;
+    while (!in.done()) {
+        const std::string& a = in.next();
+        if (a == "--yes" || a == "--no") {
+            answer = a == "--yes";
         } else {
-            parsed = false;
+            in.positional(path);
         }
     }
-    if (!parsed || path.empty()) {
-        std::cerr << kUsage << '\n';
-        return 2;
-    }
+    in.require(path, "<file.jsx>");
     std::ifstream file(path, std::ios::binary);
     if (!file) {
-        std::cerr << "aehost: cannot read " << path << '\n';
-        return 2;
+        FileError(path + ": cannot read it");
     }
     std::ostringstream text;
     text << file.rdbuf();

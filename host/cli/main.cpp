@@ -1,4 +1,5 @@
 // aehost: the stand-in host's command-line program.
+#include "Arguments.h"
 #include "Commands.h"
 
 #include <cstdio>
@@ -55,10 +56,14 @@ int main(int argc, char** argv) {
     if (it == Commands().end()) {
         return Usage();
     }
+    // A command's error is one line, under the command's name.
     try {
         return it->second.first(std::vector<std::string>(argv + 2, argv + argc));
+    } catch (const ArgumentError& e) {
+        std::fprintf(stderr, "aehost %s: %s\n", argv[1], e.what());
+        return e.status();
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "aehost: %s\n", e.what());
-        return 1;
+        std::fprintf(stderr, "aehost %s: %s\n", argv[1], e.what());
+        return 2;
     }
 }

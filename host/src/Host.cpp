@@ -130,9 +130,16 @@ EffectInstance& Host::applyEffect(Layer& layer, EffectModule& module) {
     layer.effects.push_back(std::move(instance));
     EffectInstance& inst = *layer.effects.back();
 
-    sendCommand(module, &inst, PF_Cmd_SEQUENCE_SETUP);
+    // A failed set-up leaves the instance applied, as the host leaves it; the error is kept so
+    // that it is shown, never taken for a set-up that succeeded.
+    const auto keep = [this](PF_Err err) {
+        if (err != PF_Err_NONE) {
+            records_.setup_errors.push_back(err);
+        }
+    };
+    keep(sendCommand(module, &inst, PF_Cmd_SEQUENCE_SETUP));
     if (module.out_flags & PF_OutFlag_SEND_UPDATE_PARAMS_UI) {
-        sendCommand(module, &inst, PF_Cmd_UPDATE_PARAMS_UI);
+        keep(sendCommand(module, &inst, PF_Cmd_UPDATE_PARAMS_UI));
     }
     if (module.out_flags2 & PF_OutFlag2_SUPPORTS_QUERY_DYNAMIC_FLAGS) {
         sendCommand(module, &inst, PF_Cmd_QUERY_DYNAMIC_FLAGS);

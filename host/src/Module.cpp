@@ -70,8 +70,19 @@ Module::Module(const std::string& path) : path_(path) {
     copy_path_ = (dir / (std::to_string(ProcessId()) + "-" + std::to_string(counter++) + "-" +
                          fs::path(path).filename().string()))
                      .string();
-    fs::copy_file(path, copy_path_, fs::copy_options::overwrite_existing);
-    const std::string why = Open(copy_path_, library_, entry_);
+    // The errors name the file asked for, not the private copy nobody asked about.
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) {
+        throw std::runtime_error("cannot load " + path + ": no such file");
+    }
+    fs::copy_file(path, copy_path_, fs::copy_options::overwrite_existing, ec);
+    if (ec) {
+        throw std::runtime_error("cannot load " + path + ": " + ec.message());
+    }
+    std::string why = Open(copy_path_, library_, entry_);
+    if (why.starts_with(copy_path_ + ": ")) {
+        why.erase(0, copy_path_.size() + 2);
+    }
     if (!why.empty()) {
         fs::remove(copy_path_);
         throw std::runtime_error("cannot load " + path + ": " + why);

@@ -90,6 +90,22 @@ std::int64_t Pipl::number(const std::string& name) const {
     return result;
 }
 
+PluginKind Pipl::kind() const {
+    const std::string& kind = text("Kind");
+    if (kind == "AEEffect") {
+        return PluginKind::Effect;
+    }
+    if (kind == "AEgx") {
+        return PluginKind::General;
+    }
+    throw std::runtime_error("PiPL Kind " + kind +
+                             " is neither AEEffect (an effect) nor AEgx (a general plug-in)");
+}
+
+const char* describeKind(PluginKind kind) {
+    return kind == PluginKind::Effect ? "an effect" : "a general plug-in";
+}
+
 Pipl parsePipl(std::istream& in, const std::string& origin) {
     Pipl pipl;
     std::string raw;

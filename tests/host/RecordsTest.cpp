@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -149,6 +150,12 @@ TEST(Records, EachListStopsAtItsLimitKeepingOneEndAndCountingTheRest) {
          [](Session& s) {
              return KeptOf(s.h.records().report_errors, [](long err) { return Name(err); });
          }},
+        {"set-up errors", Keep::Last,
+         [](Session& s) { s.h.records().setup_errors.setLimit(kLimit); },
+         [](Session& s, int n) { s.h.records().setup_errors.push_back(n); },
+         [](Session& s) {
+             return KeptOf(s.h.records().setup_errors, [](long err) { return Name(err); });
+         }},
         {"hook errors", Keep::Last,
          [](Session& s) {
              s.h.general().setHookErrorsKept(kLimit);
@@ -195,32 +202,43 @@ TEST(Records, EachListStopsAtItsLimitKeepingOneEndAndCountingTheRest) {
     }
 }
 
-// A reader marks a list with added() and later reads what came since: a full list still gives
-// the entries it kept of those, whichever end it keeps.
-TEST(Records, WhatCameSinceAMarkIsReadFromTheKeptEntries) {
+// A reader marks a list with added() and later reads what came since, or between two marks: a
+// full list still gives the entries it kept of those, whichever end it keeps.
+TEST(Records, WhatCameBetweenTwoMarksIsReadFromTheKeptEntries) {
     struct Case {
         Keep keep;
-        std::size_t mark; // added() when the reader marked the list: 0 to 5 of "#1" to "#5"
-        std::vector<std::string> since;
+        std::size_t from, to; // added() at each mark: 0 to 5 of "#1" to "#5"
+        std::vector<std::string> between;
     } const cases[] = {
-        {Keep::Last, 0, {"#3", "#4", "#5"}},  {Keep::Last, 3, {"#4", "#5"}}, {Keep::Last, 5, {}},
-        {Keep::First, 0, {"#1", "#2", "#3"}}, {Keep::First, 2, {"#3"}},      {Keep::First, 4, {}},
+        {Keep::Last, 0, 5, {"#3", "#4", "#5"}},
+        {Keep::Last, 3, 5, {"#4", "#5"}},
+        {Keep::Last, 0, 3, {"#3"}},
+        {Keep::Last, 1, 2, {}},
+        {Keep::Last, 5, 5, {}},
+        {Keep::First, 0, 5, {"#1", "#2", "#3"}},
+        {Keep::First, 2, 5, {"#3"}},
+        {Keep::First, 1, 2, {"#2"}},
+        {Keep::First, 4, 5, {}},
+        {Keep::Last, 4, 2, {}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message()
-                     << (c.keep == Keep::Last ? "last" : "first") << ", mark " << c.mark);
+        SCOPED_TRACE(::testing::Message() << (c.keep == Keep::Last ? "last" : "first") << ", "
+                                          << c.from << " to " << c.to);
         auto read = [&](auto list) {
             for (int n = 1; n <= kAdded; ++n) {
                 list.push_back(Name(n));
             }
             EXPECT_EQ(list.added(), static_cast<std::size_t>(kAdded));
-            const auto since = list.since(c.mark);
-            return std::vector<std::string>(since.begin(), since.end());
+            const auto between = list.between(c.from, c.to);
+            if (c.to == list.added()) {
+                EXPECT_TRUE(std::ranges::equal(list.since(c.from), between));
+            }
+            return std::vector<std::string>(between.begin(), between.end());
         };
-        const std::vector<std::string> since =
+        const std::vector<std::string> between =
             c.keep == Keep::Last ? read(host::BoundedList<std::string, Keep::Last>(kLimit))
                                  : read(host::BoundedList<std::string, Keep::First>(kLimit));
-        EXPECT_EQ(since, c.since);
+        EXPECT_EQ(between, c.between);
     }
 }
 

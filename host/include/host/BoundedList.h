@@ -76,12 +76,20 @@ public:
     [[nodiscard]] std::size_t dropped() const { return dropped_; }
     // Every entry added since the list began or was cleared, kept or not: a mark to read from.
     [[nodiscard]] std::size_t added() const { return items_.size() + dropped_; }
-    // The entries still kept of those added after added() was `mark`.
-    [[nodiscard]] std::ranges::subrange<const_iterator> since(std::size_t mark) const {
+    // The entries still kept of those added while added() went from `from` to `to`.
+    [[nodiscard]] std::ranges::subrange<const_iterator> between(std::size_t from,
+                                                                std::size_t to) const {
         // A Keep::First list lets go only entries after those it keeps.
         const std::size_t first = kKeep == Keep::Last ? dropped_ : 0;
-        const std::size_t skip = std::min(std::max(mark, first) - first, items_.size());
-        return {items_.begin() + static_cast<std::ptrdiff_t>(skip), items_.end()};
+        const auto at = [&](std::size_t mark) {
+            const std::size_t kept = std::clamp(mark, first, first + items_.size()) - first;
+            return items_.begin() + static_cast<std::ptrdiff_t>(kept);
+        };
+        return {at(from), std::max(at(from), at(to))};
+    }
+    // The entries still kept of those added after added() was `mark`.
+    [[nodiscard]] std::ranges::subrange<const_iterator> since(std::size_t mark) const {
+        return between(mark, added());
     }
 
     [[nodiscard]] std::size_t size() const { return items_.size(); }

@@ -71,6 +71,7 @@ public:
     EffectModule& loadEffect(const std::string& path, const std::string& match_name,
                              const std::string& display_name);
     // A new instance on the layer, set up (sequence set-up, then the parameter-interface update).
+    // An error of either is kept in Records::setup_errors; the instance stays on the layer.
     EffectInstance& applyEffect(Layer& layer, EffectModule& module);
     // Removes the instance (sequence set-down first).
     void removeEffect(EffectInstance& instance);

@@ -11,6 +11,10 @@
 
 namespace host {
 
+// What a plug-in is, by its PiPL's Kind: AEEffect an effect, AEgx a general plug-in. The host reads
+// it before the first call into the module: each kind's entry point takes other arguments.
+enum class PluginKind { Effect, General };
+
 struct Pipl {
     // In resource order; a quoted text is kept without its quotes and escapes.
     std::vector<std::pair<std::string, std::string>> properties;
@@ -22,7 +26,13 @@ struct Pipl {
     // The value as an integer (decimal, or hexadecimal after 0x); std::runtime_error when it is
     // missing or not an integer that fits.
     [[nodiscard]] std::int64_t number(const std::string& name) const;
+    // The Kind property; std::runtime_error when it is missing or names a kind the host does not
+    // load.
+    [[nodiscard]] PluginKind kind() const;
 };
+
+// "an effect", "a general plug-in".
+const char* describeKind(PluginKind kind);
 
 // std::runtime_error, naming origin and the line, on a malformed line or a repeated property.
 Pipl parsePipl(std::istream& in, const std::string& origin);

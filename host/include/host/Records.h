@@ -53,6 +53,9 @@ struct Records {
     // Errors that effects returned for parameter-change reports delivered after a call (the
     // host shows each to the user).
     BoundedList<long, Keep::Last> report_errors;
+    // Errors that effects returned for the set-up of an instance being applied (sequence set-up,
+    // then the parameter-interface update); the host shows each to the user.
+    BoundedList<long, Keep::Last> setup_errors;
 };
 
 } // namespace host

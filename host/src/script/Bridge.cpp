@@ -4,6 +4,8 @@
 #include "Natives.h"
 #include "Session.h"
 
+#include "host/ParamRange.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -412,19 +414,6 @@ MaskShape ShapeArg(duk_context* ctx, duk_idx_t idx) {
     return shape;
 }
 
-std::string NumberText(double v) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.15g", v);
-    return text;
-}
-
-// The decimal a float range bound was written as (0.05F is 0.05, not 0.0500000007).
-double Decimal(float bound) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.7g", static_cast<double>(bound));
-    return std::strtod(text, nullptr);
-}
-
 // A value beyond the property's range is refused, as After Effects refuses it: the call fails
 // and the property keeps its value.
 void CheckRange(duk_context* ctx, double v, double min, double max) {
@@ -448,21 +437,8 @@ void CheckOneD(duk_context* ctx, double v, const Node& node) {
         return;
     }
     const PF_ParamDef& def = node.effect->params[static_cast<std::size_t>(node.param)].def;
-    switch (def.param_type) {
-    case PF_Param_POPUP:
-        if (v != std::floor(v)) {
-            Throw(ctx, "Value " + NumberText(v) + " is not a menu item", DUK_ERR_RANGE_ERROR);
-        }
-        CheckRange(ctx, v, 1, def.u.pd.num_choices);
-        break;
-    case PF_Param_SLIDER:
-        CheckRange(ctx, v, def.u.sd.valid_min, def.u.sd.valid_max);
-        break;
-    case PF_Param_FLOAT_SLIDER:
-        CheckRange(ctx, v, Decimal(def.u.fs_d.valid_min), Decimal(def.u.fs_d.valid_max));
-        break;
-    default:
-        break;
+    if (const auto why = RefusedValue(def, v)) {
+        Throw(ctx, "Value " + NumberText(v) + ' ' + *why, DUK_ERR_RANGE_ERROR);
     }
 }
 
