@@ -54,7 +54,13 @@ int main(int argc, char** argv) {
     }
     auto it = Commands().find(argv[1]);
     if (it == Commands().end()) {
-        return Usage();
+        std::string names;
+        for (const auto& [name, entry] : Commands()) {
+            names += (names.empty() ? "" : ", ") + name;
+        }
+        std::fprintf(stderr, "aehost: no command \"%s\"; the commands are %s\n", argv[1],
+                     names.c_str());
+        return 2;
     }
     // A command's error is one line, under the command's name.
     try {

@@ -206,6 +206,7 @@ TEST(Aehost, AWrongArgumentIsNamedWithWhatIsValid) {
          2,
          "--confirm maybe: <answer> must be one of yes, no"},
         {{"menu", kShapeAegp}, 2, "missing --choose <menu item>"},
+        {{"frob"}, 2, "aehost: no command \"frob\"; the commands are actions, bake, info, loop"},
     });
     // The edges of the ranges are taken.
     ExpectShown({
