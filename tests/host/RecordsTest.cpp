@@ -231,7 +231,8 @@ TEST(Records, WhatCameBetweenTwoMarksIsReadFromTheKeptEntries) {
             EXPECT_EQ(list.added(), static_cast<std::size_t>(kAdded));
             const auto between = list.between(c.from, c.to);
             if (c.to == list.added()) {
-                EXPECT_TRUE(std::ranges::equal(list.since(c.from), between));
+                const auto since = list.since(c.from);
+                EXPECT_TRUE(std::equal(since.begin(), since.end(), between.begin(), between.end()));
             }
             return std::vector<std::string>(between.begin(), between.end());
         };

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <deque>
-#include <ranges>
 #include <string>
 #include <utility>
 
@@ -35,6 +34,21 @@ inline std::string KeptText(std::string text, std::size_t bytes = kTextKept) {
 // Which entries a full list keeps: the first (the ones after them are only counted), when what
 // started a run matters most; or the last (the oldest goes), when readers look at the latest.
 enum class Keep { First, Last };
+
+// A run of a list's entries, in the order they were added.
+template <typename Iterator> class Entries {
+public:
+    Entries(Iterator first, Iterator last) : first_(first), last_(last) {}
+    [[nodiscard]] Iterator begin() const { return first_; }
+    [[nodiscard]] Iterator end() const { return last_; }
+    [[nodiscard]] std::size_t size() const { return static_cast<std::size_t>(last_ - first_); }
+    [[nodiscard]] bool empty() const { return first_ == last_; }
+    [[nodiscard]] decltype(auto) front() const { return *first_; }
+
+private:
+    Iterator first_;
+    Iterator last_;
+};
 
 template <typename T, Keep kKeep> class BoundedList {
     using Items = std::deque<T>;
@@ -77,8 +91,7 @@ public:
     // Every entry added since the list began or was cleared, kept or not: a mark to read from.
     [[nodiscard]] std::size_t added() const { return items_.size() + dropped_; }
     // The entries still kept of those added while added() went from `from` to `to`.
-    [[nodiscard]] std::ranges::subrange<const_iterator> between(std::size_t from,
-                                                                std::size_t to) const {
+    [[nodiscard]] Entries<const_iterator> between(std::size_t from, std::size_t to) const {
         // A Keep::First list lets go only entries after those it keeps.
         const std::size_t first = kKeep == Keep::Last ? dropped_ : 0;
         const auto at = [&](std::size_t mark) {
@@ -88,7 +101,7 @@ public:
         return {at(from), std::max(at(from), at(to))};
     }
     // The entries still kept of those added after added() was `mark`.
-    [[nodiscard]] std::ranges::subrange<const_iterator> since(std::size_t mark) const {
+    [[nodiscard]] Entries<const_iterator> since(std::size_t mark) const {
         return between(mark, added());
     }
 
