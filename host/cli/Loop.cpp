@@ -122,7 +122,7 @@ public:
 
     int run() {
         // Both modules' kinds are read before the first call into either.
-        (void)DescribeModule(options_.companion, {}, nullptr, kGeneralPlugin);
+        companionPipl_ = DescribeModule(options_.companion, {}, nullptr, kGeneralPlugin);
         if (!options_.effect.empty()) {
             effectPipl_ =
                 DescribeModule(options_.effect, options_.pipl, "Mask_Velmora.pipl", kMaskVelmora);
@@ -155,7 +155,7 @@ private:
                                               host_.records().executed_scripts.added()});
             }
         };
-        LoadGeneralPlugin(host_, options_.companion);
+        LoadGeneralPlugin(host_, options_.companion, companionPipl_);
         PrintReports(host_.records(), 0);
 
         if (!options_.effect.empty()) {
@@ -647,6 +647,7 @@ private:
     }
 
     const Options& options_;
+    host::Pipl companionPipl_;
     host::Pipl effectPipl_;
     host::Host host_;
     host::EffectModule* effect_ = nullptr;

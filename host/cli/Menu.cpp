@@ -61,7 +61,7 @@ public:
     int run() {
         // Every module's kind is read before the first call into any of them.
         for (const std::string& path : options_.plugins) {
-            (void)DescribeModule(path, {}, nullptr, kGeneralPlugin);
+            pluginPipls_.push_back(DescribeModule(path, {}, nullptr, kGeneralPlugin));
         }
         if (!options_.effect.empty()) {
             effectPipl_ =
@@ -84,8 +84,8 @@ private:
     }
 
     void loadPlugins() {
-        for (const std::string& path : options_.plugins) {
-            LoadGeneralPlugin(host_, path);
+        for (std::size_t i = 0; i < options_.plugins.size(); ++i) {
+            LoadGeneralPlugin(host_, options_.plugins[i], pluginPipls_[i]);
         }
         PrintReports(host_.records(), 0);
         if (!options_.effect.empty()) {
@@ -219,6 +219,7 @@ private:
     }
 
     const Options& options_;
+    std::vector<host::Pipl> pluginPipls_; // those of options_.plugins, in order
     host::Pipl effectPipl_;
     host::Host host_;
     host::Comp* comp_ = nullptr;

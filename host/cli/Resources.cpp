@@ -70,7 +70,7 @@ host::Pipl DescribeModule(const std::string& module, const fs::path& given, cons
     RequireModuleFile(module);
     // The module's own description says what it is, also when another one gives its names.
     const std::optional<fs::path> own = ModulePipl(module);
-    if (own && !given.empty()) {
+    if (own && !given.empty() && *own != given) {
         (void)ReadOfKind(module, *own, need);
     }
     if (given.empty() && !own && fallback == nullptr) {

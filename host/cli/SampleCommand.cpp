@@ -18,8 +18,7 @@ host::Comp& AddSampleComp(host::Project& project, int width, int height, host::T
     return comp;
 }
 
-void LoadGeneralPlugin(host::Host& host, const std::string& path) {
-    const host::Pipl pipl = DescribeModule(path, {}, nullptr, kGeneralPlugin);
+void LoadGeneralPlugin(host::Host& host, const std::string& path, const host::Pipl& pipl) {
     const host::GeneralPlugins::Plugin* plugin = nullptr;
     try {
         plugin = &host.general().load(path);

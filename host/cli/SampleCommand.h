@@ -28,9 +28,10 @@ constexpr int PointParam(int n) {
 host::Comp& AddSampleComp(host::Project& project, int width, int height, host::Time workStart,
                           host::Time workDuration);
 
-// Loads a general plug-in, its PiPL read first (DescribeModule), and prints
-// "general plug-in <name>: <path> (id N, entry error E)" with the name its PiPL gives.
-void LoadGeneralPlugin(host::Host& host, const std::string& path);
+// Loads a general plug-in that DescribeModule described, and prints
+// "general plug-in <name>: <path> (id N, entry error E)" with the name its PiPL gives. A library
+// that does not load is refused (ArgumentError, file).
+void LoadGeneralPlugin(host::Host& host, const std::string& path, const host::Pipl& pipl);
 
 // Loads an effect that DescribeModule described, under its match name and `name` (by default
 // the PiPL's Name). A library that does not load is refused (ArgumentError, file).
@@ -74,8 +75,8 @@ std::string Seconds(const host::Time& t);
 // "  <what>: (x, y) (x, y) ...", a vertex each.
 void PrintShape(const std::string& what, const host::MaskShape& shape);
 
-// The reports from index `from` on, a line each.
+// The reports added since the mark `from` (Records' added()), a line each.
 void PrintReports(const host::Records& records, std::size_t from);
 
-// The undo steps from index `from` on; a run of equal steps on one line: "name" x count.
+// The undo steps added since the mark `from`; a run of equal steps on one line: "name" x count.
 void PrintUndoSteps(const host::Records& records, std::size_t from);

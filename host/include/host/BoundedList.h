@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <deque>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace host {
@@ -20,15 +21,20 @@ inline constexpr std::size_t kEntriesKept = 500;
 inline constexpr std::size_t kTextKept = 4096;
 
 // At most `bytes` of the text, cut between UTF-8 characters, never inside one.
-inline std::string KeptText(std::string text, std::size_t bytes = kTextKept) {
+inline std::string_view KeptView(std::string_view text, std::size_t bytes = kTextKept) {
     if (text.size() > bytes) {
         std::size_t cut = bytes;
         while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0U) == 0x80U) {
             --cut;
         }
-        text.resize(cut);
+        text = text.substr(0, cut);
     }
     return text;
+}
+
+// The same, as the text to keep.
+inline std::string KeptText(std::string_view text, std::size_t bytes = kTextKept) {
+    return std::string(KeptView(text, bytes));
 }
 
 // Which entries a full list keeps: the first (the ones after them are only counted), when what

@@ -3,8 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <string>
-#include <utility>
+#include <string_view>
 
 namespace host {
 
@@ -31,10 +30,10 @@ PF_Err InfoDrawText(const A_char* line1, const A_char* line2) {
         // (a bake redraws its progress once per vertex), so only a change is kept. The lines are
         // compared as kept, so a redrawn over-long line is not taken for a change.
         auto& panel = host.records().info_panel;
-        std::string first = KeptText(line1 ? line1 : "");
-        std::string second = KeptText(line2 ? line2 : "");
+        const std::string_view first = KeptView(line1 ? line1 : "");
+        const std::string_view second = KeptView(line2 ? line2 : "");
         if (panel.empty() || panel.back().first != first || panel.back().second != second) {
-            panel.emplace_back(std::move(first), std::move(second));
+            panel.emplace_back(first, second);
         }
         return A_Err_NONE;
     });
